@@ -1,0 +1,104 @@
+/*
+ * Zelvo kavrel instrument: C interface of libZelvoPlugin_kavrel.so.
+ *
+ * A context holds one polyphonic instrument (six-channel ring modulator voices),
+ * its parameter table and the staging buffers between the host's interleaved
+ * blocks and the instrument's planar ones.
+ *
+ * Life cycle: Zelvo_contextNew once, Zelvo_contextInit before the first
+ * Zelvo_process (again to change the sample rate), Zelvo_process once per
+ * audio block, interleaved with parameter and note calls, Zelvo_delete once.
+ *
+ * Threads and real-time rules
+ *  - The library starts no thread, takes no lock and uses no atomic operation.
+ *  - All calls on one context must be serialised by the host: run them on one
+ *    thread (normally the audio thread), or never let two overlap.
+ *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch one
+ *    process-wide registry: call them from one thread at a time (e.g. the
+ *    main thread), never from the audio callback.
+ *  - After Zelvo_contextNew, the audio-path functions (Zelvo_contextInit
+ *    excepted) allocate nothing, lock nothing and never throw: they are safe
+ *    to call from the audio callback. Zelvo_contextInit fills tables and may
+ *    take long; call it outside the audio callback.
+ *  - No exception ever crosses this interface. A null context is ignored by
+ *    every function; the getters then return 0.
+ *  - The note functions may print diagnostic lines on standard output.
+ */
+#ifndef ZELVO_PLUGIN_H
+#define ZELVO_PLUGIN_H
+
+#include <stdbool.h>
+
+#if defined(_WIN32)
+#define ZELVO_API __declspec(dllexport)
+#else
+#define ZELVO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque instrument context. */
+typedef struct ZelvoContext ZelvoContext;
+
+/* Generator record of the sine table; exported for hosts that expect it. */
+typedef struct mydspSIG0 mydspSIG0;
+
+/* ---- Life cycle and audio ------------------------------------------------ */
+
+/* Main thread. Creates a context for blocks of up to blockSize frames with
+ * `voices` voices. Returns null when memory runs out. A blockSize below 1
+ * gives a context that processes nothing; a voice count below 1 gives an
+ * instrument without voices and without parameters. */
+ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices);
+
+/* Main thread, before audio starts. (Re)initialises every voice at sampleRate. */
+ZELVO_API void Zelvo_contextInit(ZelvoContext* context, int sampleRate);
+
+/* Audio thread. Processes the first min(frames, blockSize) interleaved frames
+ * of `channels` channels from inBuffer into outBuffer (which may be the same
+ * buffer). Host frames beyond that count are neither read nor written. Missing
+ * instrument inputs are fed silence, surplus host channels are ignored on
+ * input and silenced on output. Null buffers or a context without staging
+ * buffers: nothing happens. */
+ZELVO_API void Zelvo_process(ZelvoContext* context, float* inBuffer, float* outBuffer, int frames, int channels);
+
+/* Main thread. Destroys the context; null is ignored. */
+ZELVO_API void Zelvo_delete(ZelvoContext* context);
+
+/* Any thread serialised with the context. The rate of the last init, 0 before. */
+ZELVO_API int Zelvo_getSampleRate(ZelvoContext* context);
+/* Any thread serialised with the context. Always 6 for this instrument. */
+ZELVO_API int Zelvo_getNumInputChannels(ZelvoContext* context);
+ZELVO_API int Zelvo_getNumOutputChannels(ZelvoContext* context);
+
+/* ---- Parameters (audio thread or any thread serialised with it) ---------- *
+ * One voice:           0 "freq" 20..24000 Hz, 1 "volume" -96..0 dB.
+ * Two or more voices:  0 "Panic" 0..1, 1 "freq" 20..24000 Hz, 2 "volume" -96..0 dB.
+ * Values are stored as given (no clamping). An index outside the table is
+ * ignored by the setter; the getters then return 0. */
+ZELVO_API void Zelvo_setParameterValue(ZelvoContext* context, int index, float value);
+ZELVO_API float Zelvo_getParameterValue(ZelvoContext* context, int index);
+ZELVO_API float Zelvo_getParamMin(ZelvoContext* context, int index);
+ZELVO_API float Zelvo_getParamMax(ZelvoContext* context, int index);
+
+/* ---- Notes (audio thread or any thread serialised with it) --------------- *
+ * The channel is ignored. Pitch 69 sounds 440 Hz. */
+ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
+ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity);
+/* Controllers 120 and 123 release every voice; others are ignored. */
+ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value);
+/* hard: every voice free at once; otherwise every voice fades out and is freed
+ * once silent. */
+ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard);
+
+/* ---- Table generator (not used by the instrument itself) ----------------- */
+ZELVO_API mydspSIG0* newmydspSIG0(void);
+ZELVO_API void deletemydspSIG0(mydspSIG0* generator);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZELVO_PLUGIN_H */
