@@ -1,0 +1,252 @@
+#include "poly/mydsp_poly.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
+constexpr float kVelocityScale = 1.0f / 127.0f;
+
+// Diagnostics are called from the audio path: one unbuffered write per line
+// keeps each line whole and in order without allocating or taking the stdio
+// lock.
+void writeStdout(const char* text, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, text, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void writeStdout(const char* text)
+{
+    writeStdout(text, std::strlen(text));
+}
+
+void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, int voice)
+{
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n",
+                                     kind, static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
+    if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+}
+
+}  // namespace
+
+mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
+    : dsp_voice_group(control, group), dsp_poly(prototype), currentDate(0)
+{
+    if (voices > 0) voiceTable.reserve(static_cast<size_t>(voices));
+    for (int i = 0; i < voices; i++) {
+        std::unique_ptr<dsp> copy(innerDsp->clone());
+        voiceTable.push_back(new dsp_voice(copy.release()));
+    }
+
+    mixBuffers.assign(static_cast<size_t>(getNumOutputs()), nullptr);
+    try {
+        for (float*& buffer : mixBuffers) buffer = new float[kMixBufferFrames];
+    } catch (...) {
+        releaseMixBuffers();
+        throw;
+    }
+    sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
+    sliceOutputs.assign(mixBuffers.size(), nullptr);
+}
+
+mydsp_poly::~mydsp_poly()
+{
+    releaseMixBuffers();
+}
+
+void mydsp_poly::releaseMixBuffers()
+{
+    for (float* buffer : mixBuffers) delete[] buffer;
+}
+
+void mydsp_poly::buildUserInterface(UI* ui)
+{
+    dsp_voice_group::buildUserInterface(ui);
+}
+
+void mydsp_poly::init(int sampleRate)
+{
+    innerDsp->init(sampleRate);
+    if (groupProcessor) groupProcessor->init(sampleRate);
+    panicZone = 0.0f;
+    for (dsp_voice* voice : voiceTable) voice->init(sampleRate);
+}
+
+void mydsp_poly::instanceInit(int sampleRate)
+{
+    instanceConstants(sampleRate);
+    instanceResetUserInterface();
+    instanceClear();
+}
+
+void mydsp_poly::instanceConstants(int sampleRate)
+{
+    innerDsp->instanceConstants(sampleRate);
+    if (groupProcessor) groupProcessor->instanceConstants(sampleRate);
+    for (dsp_voice* voice : voiceTable) voice->instanceConstants(sampleRate);
+}
+
+void mydsp_poly::instanceResetUserInterface()
+{
+    innerDsp->instanceResetUserInterface();
+    if (groupProcessor) groupProcessor->instanceResetUserInterface();
+    panicZone = 0.0f;
+    for (dsp_voice* voice : voiceTable) voice->instanceResetUserInterface();
+}
+
+void mydsp_poly::instanceClear()
+{
+    innerDsp->instanceClear();
+    if (groupProcessor) groupProcessor->instanceClear();
+    for (dsp_voice* voice : voiceTable) voice->instanceClear();
+}
+
+dsp* mydsp_poly::clone()
+{
+    return new mydsp_poly(innerDsp->clone(), static_cast<int>(voiceTable.size()), manageVoices, groupMode);
+}
+
+void mydsp_poly::compute(int count, float** inputs, float** outputs)
+{
+    if (count <= kMixBufferFrames) {
+        renderBlock(count, inputs, outputs);
+        return;
+    }
+    // Each slice is rendered exactly as a block of its own, so one long call
+    // sounds and frees voices like the same frames sent as shorter blocks.
+    for (int64_t offset = 0; offset < count; offset += kMixBufferFrames) {
+        const int frames = static_cast<int>(std::min<int64_t>(kMixBufferFrames, count - offset));
+        for (size_t j = 0; j < sliceInputs.size(); j++) sliceInputs[j] = inputs[j] + offset;
+        for (size_t j = 0; j < sliceOutputs.size(); j++) sliceOutputs[j] = outputs[j] + offset;
+        renderBlock(frames, sliceInputs.data(), sliceOutputs.data());
+    }
+}
+
+void mydsp_poly::compute(double /*date*/, int count, float** inputs, float** outputs)
+{
+    compute(count, inputs, outputs);
+}
+
+void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
+{
+    for (int j = 0; j < getNumOutputs(); j++) std::fill_n(outputs[j], count, 0.0f);
+
+    float** mix = mixBuffers.data();
+    if (!manageVoices) {
+        for (dsp_voice* voice : voiceTable) {
+            voice->compute(count, inputs, mix);
+            for (int j = 0; j < getNumOutputs(); j++) {
+                for (int k = 0; k < count; k++) outputs[j][k] += mix[j][k];
+            }
+        }
+        return;
+    }
+
+    for (dsp_voice* voice : voiceTable) {
+        if (voice->currentNote == kVoiceFree) continue;
+        voice->compute(count, inputs, mix);
+        // The peak is the voice's own level, before mixing.
+        float peak = 0.0f;
+        for (int j = 0; j < getNumOutputs(); j++) {
+            for (int k = 0; k < count; k++) {
+                const float sample = mix[j][k];
+                outputs[j][k] += sample;
+                peak = std::max(peak, std::fabs(sample));
+            }
+        }
+        voice->peakLevel = peak;
+        if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
+            voice->currentNote = kVoiceFree;
+        }
+    }
+}
+
+int mydsp_poly::claimVoice(int index)
+{
+    dsp_voice* voice = voiceTable[index];
+    voice->instanceClear();
+    voice->voiceDate = currentDate;
+    currentDate++;
+    voice->currentNote = 0;
+    return index;
+}
+
+int mydsp_poly::getFreeVoice()
+{
+    const int voices = static_cast<int>(voiceTable.size());
+    for (int i = 0; i < voices; i++) {
+        if (voiceTable[i]->currentNote == kVoiceFree) return claimVoice(i);
+    }
+
+    // No free voice: the oldest releasing voice goes first, else the oldest
+    // playing one; on equal dates the lowest index.
+    int releasing = -1;
+    int playing = -1;
+    for (int i = 0; i < voices; i++) {
+        const dsp_voice* voice = voiceTable[i];
+        int& candidate = voice->currentNote == kVoiceReleasing ? releasing : playing;
+        if (candidate < 0 || voice->voiceDate < voiceTable[candidate]->voiceDate) candidate = i;
+    }
+    if (releasing >= 0) {
+        writeStealLine("release", voiceTable[releasing]->voiceDate, currentDate, releasing);
+        return claimVoice(releasing);
+    }
+    if (playing >= 0) {
+        writeStealLine("playing", voiceTable[playing]->voiceDate, currentDate, playing);
+        return claimVoice(playing);
+    }
+    return kVoiceUnavailable;
+}
+
+MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
+{
+    if (voiceTable.empty()) {
+        writeStdout("DSP is not polyphonic...\n");
+        return nullptr;
+    }
+    dsp_voice* voice = voiceTable[getFreeVoice()];
+    voice->keyOn(pitch, static_cast<float>(velocity) * kVelocityScale, true);
+    return voice;
+}
+
+void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
+{
+    if (voiceTable.empty()) {
+        writeStdout("DSP is not polyphonic...\n");
+        return;
+    }
+    int oldest = -1;
+    for (int i = 0; i < static_cast<int>(voiceTable.size()); i++) {
+        const dsp_voice* voice = voiceTable[i];
+        if (voice->currentNote != pitch) continue;
+        if (oldest < 0 || voice->voiceDate < voiceTable[oldest]->voiceDate) oldest = i;
+    }
+    if (oldest < 0) {
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "Playing pitch = %d not found\n", pitch);
+        if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+        return;
+    }
+    voiceTable[oldest]->keyOff(false);
+}
+
+void mydsp_poly::ctrlChange(int /*channel*/, int controller, int /*value*/)
+{
+    if (controller == 123 || controller == 120) allNotesOff(false);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "poly/dsp_poly.h"
+#include "poly/dsp_voice_group.h"
+
+// Frames each per-channel mix buffer holds; longer blocks are rendered in
+// slices of this size.
+constexpr int kMixBufferFrames = 4096;
+// A releasing voice whose block peak is not at least this is handed back.
+constexpr double kSilenceThreshold = 0.0005;
+
+// The instrument: a fixed number of voices, each a clone of the prototype,
+// driven by note events. Notes take the lowest free voice, else steal the
+// oldest releasing, else the oldest playing voice; released voices are freed
+// once their own output falls silent (with voice management on).
+class mydsp_poly : public dsp_voice_group, public dsp_poly {
+public:
+    // Takes over prototype. A voice count below 1 makes an instrument with no
+    // voices that renders silence and reports note events as not polyphonic.
+    mydsp_poly(dsp* prototype, int voices, bool control, bool group);
+    ~mydsp_poly() override;
+
+    void buildUserInterface(UI* ui) override;
+    void init(int sampleRate) override;
+    void instanceInit(int sampleRate) override;
+    void instanceConstants(int sampleRate) override;
+    void instanceResetUserInterface() override;
+    void instanceClear() override;
+    // Same voice count and flags, fresh voices, not initialised.
+    dsp* clone() override;
+    void compute(int count, float** inputs, float** outputs) override;
+    void compute(double date, int count, float** inputs, float** outputs) override;
+
+    void setGroup(bool group) override { groupMode = group; }
+    bool getGroup() override { return groupMode; }
+
+    using midi::keyOn;
+    using midi::keyOff;
+    using midi::pitchWheel;
+    using midi::ctrlChange;
+    using midi::progChange;
+    using midi::keyPress;
+    using midi::chanPress;
+    using midi::ctrlChange14bits;
+    MapUI* keyOn(int channel, int pitch, int velocity) override;
+    void keyOff(int channel, int pitch, int velocity) override;
+    void pitchWheel(int, int) override {}
+    // Controllers 120 (all sound off) and 123 (all notes off) release every
+    // voice; any other controller is ignored.
+    void ctrlChange(int channel, int controller, int value) override;
+    void progChange(int, int) override {}
+    void keyPress(int, int, int) override {}
+    void chanPress(int, int) override {}
+    void ctrlChange14bits(int, int, int) override {}
+
+    // Claims a voice for a new note and returns its index, or
+    // kVoiceUnavailable when there is no voice at all.
+    int getFreeVoice();
+
+    std::vector<float*> mixBuffers;  // one per output, kMixBufferFrames each
+    int64_t currentDate;             // claims so far; wide enough never to wrap
+
+private:
+    int claimVoice(int index);
+    void renderBlock(int count, float** inputs, float** outputs);
+    void releaseMixBuffers();
+
+    // Channel pointers offset into the caller's buffers while a long block is
+    // rendered in slices; sized at construction so rendering never allocates.
+    std::vector<float*> sliceInputs;
+    std::vector<float*> sliceOutputs;
+};
