@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "params/clamped_linear_map.h"
+#include "params/value_converters.h"
+
+namespace {
+
+enum class Kind { Linear, Log, Exp };
+
+std::unique_ptr<ValueConverter> makeConverter(Kind kind, double low, double high)
+{
+    switch (kind) {
+    case Kind::Log:
+        return std::make_unique<LogValueConverter>(0.0, 1.0, low, high);
+    case Kind::Exp:
+        return std::make_unique<ExpValueConverter>(0.0, 1.0, low, high);
+    default:
+        return std::make_unique<LinearValueConverter>(0.0, 1.0, low, high);
+    }
+}
+
+const char* kindName(Kind kind)
+{
+    return kind == Kind::Log ? "log" : (kind == Kind::Exp ? "exp" : "linear");
+}
+
+constexpr double kFloor = 2.2250738585072014e-308;
+
+struct ConversionCase {
+    Kind kind;
+    double low, high;
+    bool toProcessor;  // ui2zelvo when true, zelvo2ui otherwise
+    double input;
+    double expected;
+};
+
+// Relative to the expected magnitude, so tiny floored values are compared on
+// their own scale.
+void expectClose(double actual, double expected, const std::string& what)
+{
+    double tolerance = 1e-12 * std::fmax(std::fabs(expected), expected == 0.0 ? 1.0 : 0.0);
+    EXPECT_NEAR(actual, expected, tolerance) << what;
+}
+
+const ConversionCase kConversions[] = {
+    // Worked values.
+    {Kind::Linear, 20, 2000, true, 0.5, 1010},
+    {Kind::Linear, 20, 2000, false, 1010, 0.5},
+    {Kind::Linear, 20, 2000, true, 1.5, 2000},
+    {Kind::Linear, 20, 2000, false, -5, 0},
+    {Kind::Log, 20, 2000, true, 0.5, 200},
+    {Kind::Log, 20, 2000, false, 200, 0.5},
+    {Kind::Exp, 0, 1, true, 0.5, 0.62011450695827752},
+    // Degenerate range: midpoint of the interface side, the one value otherwise.
+    {Kind::Linear, 5, 5, false, -1e9, 0.5},
+    {Kind::Linear, 5, 5, false, 5, 0.5},
+    {Kind::Linear, 5, 5, false, 1e9, 0.5},
+    {Kind::Linear, 5, 5, true, -2, 5},
+    {Kind::Linear, 5, 5, true, 0.3, 5},
+    {Kind::Linear, 5, 5, true, 9, 5},
+    // Reversed range: the ends swap, the clamp uses the ordered bounds.
+    {Kind::Linear, 10, 0, true, 0, 10},
+    {Kind::Linear, 10, 0, true, 1, 0},
+    {Kind::Linear, 10, 0, true, 0.25, 7.5},
+    {Kind::Linear, 10, 0, false, 2.5, 0.75},
+    {Kind::Linear, 10, 0, false, 20, 0},
+    {Kind::Linear, 10, 0, false, -5, 1},
+    // Log floor: a low end at or below zero becomes the smallest normal double.
+    {Kind::Log, 0, 1, true, 0, kFloor},
+    {Kind::Log, 0, 1, true, 0.5, 1.4916681462400413e-154},
+    {Kind::Log, 0, 1, true, 1, 1},
+    {Kind::Log, 0, 1, false, 0, 0},
+    {Kind::Log, 0, 1, false, -3, 0},
+    {Kind::Log, -5, 1, true, 0, kFloor},
+    {Kind::Log, -5, 1, false, -5, 0},
+    // Both ends at or below the floor: degenerate after flooring.
+    {Kind::Log, -1, 0, false, -7, 0.5},
+    {Kind::Log, -1, 0, false, 0, 0.5},
+    {Kind::Log, -1, 0, false, 3, 0.5},
+    {Kind::Log, -1, kFloor, false, 1, 0.5},
+};
+
+TEST(ValueConverters, ConvertWorkedDegenerateReversedAndFlooredRanges)
+{
+    for (const ConversionCase& c : kConversions) {
+        std::unique_ptr<ValueConverter> converter = makeConverter(c.kind, c.low, c.high);
+        double actual = c.toProcessor ? converter->ui2zelvo(c.input) : converter->zelvo2ui(c.input);
+        expectClose(actual, c.expected,
+                    std::string(kindName(c.kind)) + " " + std::to_string(c.low) + ".." + std::to_string(c.high) +
+                        (c.toProcessor ? " ui2zelvo(" : " zelvo2ui(") + std::to_string(c.input) + ")");
+    }
+}
+
+TEST(ValueConverters, InterfaceValuesOutsideZeroToOneClampForEveryKind)
+{
+    for (Kind kind : {Kind::Linear, Kind::Log, Kind::Exp}) {
+        std::unique_ptr<ValueConverter> converter = makeConverter(kind, 0.5, 4.0);
+        EXPECT_EQ(converter->ui2zelvo(-3), converter->ui2zelvo(0)) << kindName(kind);
+        EXPECT_EQ(converter->ui2zelvo(7), converter->ui2zelvo(1)) << kindName(kind);
+        expectClose(converter->ui2zelvo(0), 0.5, kindName(kind));
+        expectClose(converter->ui2zelvo(1), 4.0, kindName(kind));
+    }
+}
+
+TEST(ValueConverters, LinearAndLogConvertersInvertEachOtherOverTheInterfaceRange)
+{
+    struct Range {
+        Kind kind;
+        double low, high;
+    };
+    const Range ranges[] = {{Kind::Linear, 20, 2000}, {Kind::Linear, -96, 0}, {Kind::Linear, 1, -1},
+                            {Kind::Log, 20, 24000},   {Kind::Log, 0.001, 1},  {Kind::Log, 2000, 20}};
+    for (const Range& range : ranges) {
+        std::unique_ptr<ValueConverter> converter = makeConverter(range.kind, range.low, range.high);
+        for (int i = 0; i <= 20; ++i) {
+            double r = i / 20.0;
+            EXPECT_NEAR(converter->zelvo2ui(converter->ui2zelvo(r)), r, 1e-12)
+                << kindName(range.kind) << " " << range.low << ".." << range.high << " at " << r;
+        }
+    }
+}
+
+TEST(ValueConverters, LogConverterGivesEqualRatiosForEqualInterfaceSteps)
+{
+    LogValueConverter converter(0.0, 1.0, 20.0, 2000.0);
+    for (double r = 0.0; r < 0.75; r += 0.25) {
+        EXPECT_NEAR(converter.ui2zelvo(r + 0.25) / converter.ui2zelvo(r), std::sqrt(10.0), 1e-12) << r;
+    }
+}
+
+TEST(ClampedLinearMapTest, UnorderedEndsGiveTheMidpointOfTheOutputs)
+{
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    ClampedLinearMap fromNan(nan, 1.0, 0.0, 10.0);
+    ClampedLinearMap equalEnds(3.0, 3.0, -4.0, 10.0);
+    for (double x : {-100.0, 0.0, 1.0, 3.0, 100.0}) {
+        EXPECT_EQ(fromNan(x), 5.0) << x;
+        EXPECT_EQ(equalEnds(x), 3.0) << x;
+    }
+}
+
+}  // namespace
