@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "json/c_numbers.h"
+
+namespace {
+
+TEST(NumberTexts, FloatsAreWrittenAsPercentG)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},         {-96.0f, "-96"}, {24000.0f, "24000"}, {1234567.0f, "1.23457e+06"},
+        {1e-07f, "1e-07"},     {0.0f, "0"},     {-0.0f, "-0"},       {1000.0f, "1000"},
+        {123456.7f, "123457"}, {0.5f, "0.5"},   {1e-05f, "1e-05"},   {-24.0f, "-24"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
+}
+
+TEST(NumberTexts, FormattingAgreesWithTheCLibraryAcrossMagnitudes)
+{
+    // The tests run in the "C" locale, where printf is the reference.
+    for (int exponent = -12; exponent <= 12; ++exponent) {
+        for (const double mantissa : {1.0, -1.0, 1.5, 9.999995, 3.14159265, 999999.5, 0.1234567}) {
+            const double value = static_cast<double>(static_cast<float>(mantissa * std::pow(10.0, exponent)));
+            char reference[64];
+            std::snprintf(reference, sizeof reference, "%g", value);
+            EXPECT_EQ(formatNumber(value), reference) << value;
+        }
+    }
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity()), "inf");
+}
+
+TEST(NumberTexts, IntegersAreReadAsAtoiWithOverflowClamped)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"6", 6},
+        {" \t\n42abc", 42},
+        {"+7", 7},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999999", INT_MAX},
+        {"-99999999999999999999999", INT_MIN},
+        {"1.9", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberTexts, DoublesAreReadAsStrtodInTheCLocale)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0.1", 0.1}, {"  -2.5x", -2.5}, {"1,5", 1.0}, {"", 0.0},    {"abc", 0.0},
+        {"1e3", 1000.0}, {"0x10", 16.0}, {"-96", -96.0}, {"1e-07", 1e-07},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readDouble(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(readDouble("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(readDouble("-1e999"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(NumberTexts, NarrowingToFloatRoundsAndTurnsOverflowIntoInfinity)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(toFloat(0.1), 0.1f);
+    EXPECT_EQ(toFloat(FLT_MAX), FLT_MAX);
+    // Below half an ulp above the largest float it still rounds down to it.
+    EXPECT_EQ(toFloat(0x1.fffffefp127), FLT_MAX);
+    EXPECT_EQ(toFloat(0x1.ffffffp127), inf);
+    EXPECT_EQ(toFloat(1e300), inf);
+    EXPECT_EQ(toFloat(-1e300), -inf);
+    EXPECT_EQ(toFloat(static_cast<double>(inf)), inf);
+    EXPECT_TRUE(std::isnan(toFloat(std::nan(""))));
+}
+
+}  // namespace
