@@ -1,0 +1,87 @@
+#include "render_options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+int parseInt(const std::string& option, const std::string& text, long low, long high)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high) {
+        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(low) + " to " +
+                                    std::to_string(high) + ", not '" + text + "'");
+    }
+    return static_cast<int>(value);
+}
+
+double parseSeconds(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    // A day is far beyond any demo and keeps the frame count exact.
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value <= 0.0 || value > 86400.0) {
+        throw std::invalid_argument("--seconds needs a duration above 0 and up to 86400, not '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, const std::string& defaultPlugin)
+{
+    RenderOptions options;
+    options.pluginPath = defaultPlugin;
+    for (size_t i = 0; i < arguments.size(); i++) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.showHelp = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) throw std::invalid_argument("unknown option or missing value: " + option);
+        const std::string& value = arguments[++i];
+        if (option == "--out") {
+            options.outputPath = value;
+        } else if (option == "--plugin") {
+            options.pluginPath = value;
+        } else if (option == "--seconds") {
+            options.seconds = parseSeconds(value);
+        } else if (option == "--rate") {
+            options.sampleRate = parseInt(option, value, 1, 768000);
+        } else if (option == "--block") {
+            options.blockSize = parseInt(option, value, 1, 65536);
+        } else if (option == "--channels") {
+            options.channels = parseInt(option, value, 1, 64);
+        } else if (option == "--voices") {
+            options.voices = parseInt(option, value, 0, 1024);
+        } else if (option == "--format") {
+            if (value != "float" && value != "pcm16")
+                throw std::invalid_argument("--format is float or pcm16, not '" + value + "'");
+            options.pcm16 = value == "pcm16";
+        } else {
+            throw std::invalid_argument("unknown option: " + option);
+        }
+    }
+    if (options.outputPath.empty()) throw std::invalid_argument("--out needs a file name");
+    return options;
+}
+
+std::string renderUsage()
+{
+    return "usage: render [options]\n"
+           "Renders the plug-in's output on a constant 1.0 input on every channel into a WAV file.\n"
+           "  --out FILE       WAV file to write (default out/render.wav)\n"
+           "  --seconds S      length in seconds (default 4)\n"
+           "  --rate R         sample rate in Hz, 1..768000 (default 48000)\n"
+           "  --block N        frames per block, 1..65536 (default 512)\n"
+           "  --channels C     host channels, 1..64 (default 2)\n"
+           "  --voices V       voices of the instrument, 0..1024 (default 1)\n"
+           "  --format F       float or pcm16 samples (default float)\n"
+           "  --plugin PATH    plug-in library to load (default: the one built with this tool)\n";
+}
