@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the plug-in and renders the demo on a fresh machine: installs what is
+# missing, builds libZelvoPlugin_kavrel.so and the render host in build/, then
+# renders four seconds to out/demo.wav and prints its summary line.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target ZelvoPlugin_kavrel render
+
+mkdir -p out
+build/tools/render/render --out out/demo.wav
