@@ -16,7 +16,6 @@ std::string describe(dsp* source)
 
 proxy_dsp::proxy_dsp(dsp* source)
 {
-    // The rate is asked after the walks, as the description is written first.
     std::string json = describe(source);
     sampleRate = source->getSampleRate();
     decoder = new JSONUIDecoder(json);
