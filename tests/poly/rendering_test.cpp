@@ -217,6 +217,8 @@ struct SliceCase {
     std::vector<int> blocks;  // the same frames as separate calls
 };
 
+std::ostream& operator<<(std::ostream& out, const SliceCase& c) { return out << c.frames << " frames"; }
+
 class LongBlocks : public testing::TestWithParam<SliceCase> {};
 
 TEST_P(LongBlocks, ALongBlockSoundsLikeTheSameFramesInBlocksOfAtMost4096)
