@@ -38,8 +38,9 @@ void writeStdout(const char* text)
 void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, int voice)
 {
     char line[128];
-    const int length = std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n",
-                                     kind, static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
+    const int length =
+        std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n", kind,
+                      static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
     if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
