@@ -2,6 +2,7 @@
 // with the controls changing between blocks.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
 
