@@ -105,6 +105,11 @@ void mydsp::compute(int count, float** inputs, float** outputs)
     float* output5 = outputs[5];
     const float gainTarget = powf(10.0f, 0.05f * volumeZone) * 0.001f;
     const float freqTarget = 0.001f * freqZone;
+    // A non-finite control value would stay in its smoother for good; restart
+    // the smoother from rest so the voice comes back once the control is
+    // finite again. Finite states are left exactly as they are.
+    if (!std::isfinite(freqState[1])) freqState[1] = 0.0f;
+    if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
     for (int i = 0; i < count; i++) {
         gainState[0] = gainState[1] * 0.999f + gainTarget;
         freqState[0] = freqState[1] * 0.999f + freqTarget;

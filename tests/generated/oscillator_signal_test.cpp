@@ -134,27 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, FiniteNegativeFrequency,
 
 class NonFiniteFrequency : public testing::TestWithParam<BadFrequency> {};
 
-TEST_P(NonFiniteFrequency, silences_the_oscillator_until_its_state_is_cleared)
-{
-    mydsp oscillator;
-    oscillator.init(kRate);
-    oscillator.volumeZone = 0.0f;
-    oscillator.freqZone = GetParam().freq;
-    settle(oscillator, 1000);
-    oscillator.freqZone = 1000.0f;
-    settle(oscillator, kRate);
-    EXPECT_EQ(measure(oscillator, 1000)[0].peak, 0.0f);
-
-    oscillator.instanceClear();
-    settle(oscillator, kRate / 2);
-    const auto channels = measure(oscillator, kRate);
-    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
-    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
-}
-
-// Left disabled: a non-finite frequency stays in the frequency smoother, so
-// the sine does not come back on its own when the control is valid again.
-TEST_P(NonFiniteFrequency, DISABLED_the_sine_returns_once_the_frequency_is_finite_again)
+TEST_P(NonFiniteFrequency, the_sine_returns_once_the_frequency_is_finite_again)
 {
     mydsp oscillator;
     oscillator.init(kRate);
@@ -170,5 +150,23 @@ TEST_P(NonFiniteFrequency, DISABLED_the_sine_returns_once_the_frequency_is_finit
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, NonFiniteFrequency,
                          testing::Values(kBadFrequencies[0], kBadFrequencies[1], kBadFrequencies[2]), badName);
+
+}  // namespace
+
+namespace {
+
+TEST(NonFiniteVolume, the_level_returns_once_the_volume_is_finite_again)
+{
+    mydsp oscillator;
+    oscillator.init(kRate);
+    oscillator.freqZone = 1000.0f;
+    oscillator.volumeZone = std::numeric_limits<float>::infinity();
+    settle(oscillator, 1000);
+    oscillator.volumeZone = 0.0f;
+    settle(oscillator, 4 * kRate);
+    const auto channels = measure(oscillator, kRate);
+    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
+    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
+}
 
 }  // namespace
