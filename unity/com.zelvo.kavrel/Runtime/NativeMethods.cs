@@ -1,0 +1,62 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace Zelvo.Kavrel
+{
+    // The C entry points of libZelvoPlugin_kavrel.so, one for one. Buffers go
+    // across as `ref` to their first sample: float is blittable, so the array
+    // is pinned for the call and the library works on it directly, with no
+    // copy and no allocation.
+    internal static class NativeMethods
+    {
+        private const string Library = "ZelvoPlugin_kavrel";
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr Zelvo_contextNew(int blockSize, int voices);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_contextInit(ZelvoContextHandle context, int sampleRate);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_process(ZelvoContextHandle context, ref float inBuffer, ref float outBuffer,
+                                                  int frames, int channels);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_delete(IntPtr context);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int Zelvo_getSampleRate(ZelvoContextHandle context);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int Zelvo_getNumInputChannels(ZelvoContextHandle context);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int Zelvo_getNumOutputChannels(ZelvoContextHandle context);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_setParameterValue(ZelvoContextHandle context, int index, float value);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern float Zelvo_getParameterValue(ZelvoContextHandle context, int index);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern float Zelvo_getParamMin(ZelvoContextHandle context, int index);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern float Zelvo_getParamMax(ZelvoContextHandle context, int index);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_keyOn(ZelvoContextHandle context, int channel, int pitch, int velocity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_keyOff(ZelvoContextHandle context, int channel, int pitch, int velocity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_ctrlChange(ZelvoContextHandle context, int channel, int controller, int value);
+
+        // C's bool is one byte; the default marshalling of bool is four.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_allNotesOff(ZelvoContextHandle context,
+                                                      [MarshalAs(UnmanagedType.I1)] bool hard);
+    }
+}

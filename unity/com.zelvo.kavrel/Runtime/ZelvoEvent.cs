@@ -1,0 +1,73 @@
+namespace Zelvo.Kavrel
+{
+    public enum ZelvoEventKind : byte
+    {
+        NoteOn,
+        NoteOff,
+        ControlChange,
+        AllNotesOff,
+        SetParameter,
+    }
+
+    // One instrument call, recorded on any thread and made later on the audio
+    // thread. A plain value: queuing it allocates nothing.
+    public struct ZelvoEvent
+    {
+        public ZelvoEventKind Kind;
+        public int Channel;
+        // The pitch, the controller number or the parameter index.
+        public int Number;
+        // The velocity, the controller value, or 1 for a hard all-notes-off.
+        public int Amount;
+        // The parameter value.
+        public float Value;
+
+        public static ZelvoEvent NoteOn(int pitch, int velocity, int channel = 0)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.NoteOn, Channel = channel, Number = pitch, Amount = velocity };
+        }
+
+        public static ZelvoEvent NoteOff(int pitch, int velocity = 0, int channel = 0)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.NoteOff, Channel = channel, Number = pitch, Amount = velocity };
+        }
+
+        public static ZelvoEvent ControlChange(int controller, int value, int channel = 0)
+        {
+            return new ZelvoEvent {
+                Kind = ZelvoEventKind.ControlChange, Channel = channel, Number = controller, Amount = value
+            };
+        }
+
+        public static ZelvoEvent AllNotesOff(bool hard)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.AllNotesOff, Amount = hard ? 1 : 0 };
+        }
+
+        public static ZelvoEvent SetParameter(int index, float value)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.SetParameter, Number = index, Value = value };
+        }
+
+        public void ApplyTo(ZelvoInstrument instrument)
+        {
+            switch (Kind) {
+            case ZelvoEventKind.NoteOn:
+                instrument.KeyOn(Number, Amount, Channel);
+                break;
+            case ZelvoEventKind.NoteOff:
+                instrument.KeyOff(Number, Amount, Channel);
+                break;
+            case ZelvoEventKind.ControlChange:
+                instrument.ControlChange(Number, Amount, Channel);
+                break;
+            case ZelvoEventKind.AllNotesOff:
+                instrument.AllNotesOff(Amount != 0);
+                break;
+            case ZelvoEventKind.SetParameter:
+                instrument.SetParameter(Number, Value);
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+using System;
+
+namespace Zelvo.Kavrel
+{
+    // One polyphonic ring-modulator instrument: six channels, each multiplied
+    // by the voices' sine oscillators.
+    //
+    // Threads: the library serialises nothing, so every call on one instrument
+    // must come from one thread at a time (normally the audio thread; use a
+    // ZelvoEventQueue to send notes and parameters from other threads).
+    // Construction and Dispose allocate and free native memory: keep them off
+    // the audio thread. Everything else allocates nothing and takes no lock.
+    //
+    // After Dispose every member throws ObjectDisposedException; disposing
+    // again does nothing. A Dispose that races with a call on another thread
+    // never frees the context under that call: the native context lives until
+    // the last running call returns, and it is then freed on that call's
+    // thread. Stop the audio thread from calling in before disposing (as
+    // ZelvoInstrumentBehaviour does) so the free never lands on the audio thread.
+    public sealed class ZelvoInstrument : IDisposable
+    {
+        private readonly ZelvoContextHandle context;
+
+        // Stands in for an empty host buffer: the library reads and writes
+        // nothing when there are no frames or no channels, but wants a pointer.
+        private static readonly float[] NoSamples = new float[1];
+
+        // blockSize: the longest block one Process call renders; longer calls
+        // render only their first blockSize frames. A block size below 1 gives
+        // an instrument that processes nothing; fewer than one voice gives an
+        // instrument without voices and without parameters.
+        public ZelvoInstrument(int blockSize, int voices)
+        {
+            context = ZelvoContextHandle.Create(blockSize, voices);
+            if (context.IsInvalid) {
+                context.Dispose();
+                throw new OutOfMemoryException(string.Format(
+                    "libZelvoPlugin_kavrel could not create an instrument with block size {0} and {1} voices: " +
+                    "out of memory.", blockSize, voices));
+            }
+            BlockSize = blockSize;
+            Voices = voices;
+        }
+
+        public int BlockSize { get; private set; }
+        public int Voices { get; private set; }
+        public bool IsDisposed
+        {
+            get { return context.IsClosed; }
+        }
+
+        // The rate of the last Init, 0 before the first.
+        public int SampleRate
+        {
+            get { return NativeMethods.Zelvo_getSampleRate(Live()); }
+        }
+
+        public int InputChannels
+        {
+            get { return NativeMethods.Zelvo_getNumInputChannels(Live()); }
+        }
+
+        public int OutputChannels
+        {
+            get { return NativeMethods.Zelvo_getNumOutputChannels(Live()); }
+        }
+
+        // The parameter layout the library announces: with one voice "freq" and
+        // "volume" of that voice; with more, "Panic" then the group's "freq" and
+        // "volume". -1 where the instrument has no such parameter.
+        public int ParameterCount
+        {
+            get { return Voices < 1 ? 0 : Voices == 1 ? 2 : 3; }
+        }
+
+        public int PanicParameter
+        {
+            get { return Voices >= 2 ? 0 : -1; }
+        }
+
+        public int FrequencyParameter
+        {
+            get { return Voices < 1 ? -1 : Voices == 1 ? 0 : 1; }
+        }
+
+        public int VolumeParameter
+        {
+            get { return Voices < 1 ? -1 : Voices == 1 ? 1 : 2; }
+        }
+
+        // Fills the tables and (re)initialises every voice; may take long, so
+        // call it before audio starts, not from the audio callback.
+        public void Init(int sampleRate)
+        {
+            NativeMethods.Zelvo_contextInit(Live(), sampleRate);
+        }
+
+        // Processes `frames` interleaved frames of `channels` channels in place.
+        public void Process(float[] interleaved, int frames, int channels)
+        {
+            Process(interleaved, 0, frames, channels);
+        }
+
+        // Processes in place the frames firstFrame .. firstFrame + frames - 1.
+        public void Process(float[] interleaved, int firstFrame, int frames, int channels)
+        {
+            ZelvoContextHandle live = Live();
+            int first = CheckedSpan(interleaved, "interleaved", firstFrame, frames, channels);
+            float[] buffer = first < 0 ? NoSamples : interleaved;
+            int start = first < 0 ? 0 : first;
+            NativeMethods.Zelvo_process(live, ref buffer[start], ref buffer[start], frames, channels);
+        }
+
+        // Reads `frames` interleaved frames from input and writes them to output.
+        public void Process(float[] input, float[] output, int frames, int channels)
+        {
+            ZelvoContextHandle live = Live();
+            bool empty = CheckedSpan(input, "input", 0, frames, channels) < 0;
+            CheckedSpan(output, "output", 0, frames, channels);
+            float[] from = empty ? NoSamples : input;
+            float[] to = empty ? NoSamples : output;
+            NativeMethods.Zelvo_process(live, ref from[0], ref to[0], frames, channels);
+        }
+
+        // Stored as given: no clamping to the range. Indices outside the
+        // table are ignored.
+        public void SetParameter(int index, float value)
+        {
+            NativeMethods.Zelvo_setParameterValue(Live(), index, value);
+        }
+
+        // 0 for indices outside the table.
+        public float GetParameter(int index)
+        {
+            return NativeMethods.Zelvo_getParameterValue(Live(), index);
+        }
+
+        public float GetParameterMin(int index)
+        {
+            return NativeMethods.Zelvo_getParamMin(Live(), index);
+        }
+
+        public float GetParameterMax(int index)
+        {
+            return NativeMethods.Zelvo_getParamMax(Live(), index);
+        }
+
+        // Pitch 69 sounds 440 Hz; velocity 127 is full level. The channel is ignored.
+        public void KeyOn(int pitch, int velocity, int channel = 0)
+        {
+            NativeMethods.Zelvo_keyOn(Live(), channel, pitch, velocity);
+        }
+
+        // Releases the oldest voice playing `pitch`.
+        public void KeyOff(int pitch, int velocity = 0, int channel = 0)
+        {
+            NativeMethods.Zelvo_keyOff(Live(), channel, pitch, velocity);
+        }
+
+        // Controllers 120 and 123 release every voice; others are ignored.
+        public void ControlChange(int controller, int value, int channel = 0)
+        {
+            NativeMethods.Zelvo_ctrlChange(Live(), channel, controller, value);
+        }
+
+        // hard: every voice stops at once; otherwise every voice fades out.
+        public void AllNotesOff(bool hard)
+        {
+            NativeMethods.Zelvo_allNotesOff(Live(), hard);
+        }
+
+        public void Dispose()
+        {
+            context.Dispose();
+        }
+
+        private ZelvoContextHandle Live()
+        {
+            if (context.IsClosed)
+                throw new ObjectDisposedException(GetType().Name);
+            return context;
+        }
+
+        // The index of the first sample of the span, or -1 when the span holds
+        // no sample at all; throws unless the whole span lies inside the array.
+        private static int CheckedSpan(float[] samples, string name, int firstFrame, int frames, int channels)
+        {
+            if (samples == null)
+                throw new ArgumentNullException(name);
+            if (firstFrame < 0)
+                throw new ArgumentOutOfRangeException("firstFrame", firstFrame, "must not be negative");
+            if (frames < 0)
+                throw new ArgumentOutOfRangeException("frames", frames, "must not be negative");
+            if (channels < 0)
+                throw new ArgumentOutOfRangeException("channels", channels, "must not be negative");
+            long first = (long)firstFrame * channels;
+            long end = first + (long)frames * channels;
+            if (end > samples.Length)
+                throw new ArgumentException(string.Format(
+                    "{0} holds {1} samples; frames {2} to {3} of {4} channels need {5}.",
+                    name, samples.Length, firstFrame, (long)firstFrame + frames - 1, channels, end), name);
+            return end == first ? -1 : (int)first;
+        }
+    }
+}

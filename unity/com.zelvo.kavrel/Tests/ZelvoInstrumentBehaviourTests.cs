@@ -1,0 +1,58 @@
+using System.Collections;
+using NUnit.Framework;
+using UnityEngine;
+using UnityEngine.TestTools;
+
+namespace Zelvo.Kavrel.Tests
+{
+    public class ZelvoInstrumentBehaviourTests
+    {
+        private static GameObject MakeInstrument(out ZelvoInstrumentBehaviour instrument)
+        {
+            var holder = new GameObject("Zelvo instrument");
+            holder.SetActive(false);
+            holder.AddComponent<AudioSource>();
+            instrument = holder.AddComponent<ZelvoInstrumentBehaviour>();
+            instrument.Voices = 4;
+            instrument.ToneOnly = true;
+            return holder;
+        }
+
+        [UnityTest]
+        public IEnumerator EnablingAndDisablingRepeatedlyKeepsTheInstrumentPlayable()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            GameObject holder = MakeInstrument(out instrument);
+            holder.SetActive(true);
+            holder.GetComponent<AudioSource>().Play();
+            for (int i = 0; i < 20; i++) {
+                Assert.IsTrue(instrument.IsOpen);
+                Assert.IsTrue(instrument.NoteOn(60 + i % 12));
+                yield return null;
+                instrument.enabled = false;
+                Assert.IsFalse(instrument.IsOpen);
+                yield return null;
+                instrument.enabled = true;
+            }
+            Object.Destroy(holder);
+            yield return null;
+        }
+
+        [UnityTest]
+        public IEnumerator NoteFromAScriptIsHeardAfterTheInstrument()
+        {
+            if (AudioSettings.outputSampleRate <= 0)
+                Assert.Ignore("no audio output on this machine");
+            ZelvoInstrumentBehaviour instrument;
+            GameObject holder = MakeInstrument(out instrument);
+            PeakMeter meter = holder.AddComponent<PeakMeter>();
+            holder.SetActive(true);
+            holder.GetComponent<AudioSource>().Play();
+            Assert.IsTrue(instrument.NoteOn(69, 127));
+            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.Greater(meter.Peak, 0.01f);
+            Object.Destroy(holder);
+            yield return null;
+        }
+    }
+}

@@ -1,0 +1,77 @@
+using System;
+using NUnit.Framework;
+
+namespace Zelvo.Kavrel.Tests
+{
+    public class ZelvoInstrumentTests
+    {
+        [TestCase(1, 0, 20f, 24000f, 1000f)]
+        [TestCase(1, 1, -96f, 0f, -24f)]
+        [TestCase(4, 0, 0f, 1f, 0f)]
+        [TestCase(4, 1, 20f, 24000f, 1000f)]
+        [TestCase(4, 2, -96f, 0f, -24f)]
+        public void ParameterHasItsRangeAndInitialValue(int voices, int index, float min, float max, float initial)
+        {
+            using (var instrument = new ZelvoInstrument(256, voices)) {
+                instrument.Init(48000);
+                Assert.AreEqual(min, instrument.GetParameterMin(index));
+                Assert.AreEqual(max, instrument.GetParameterMax(index));
+                Assert.AreEqual(initial, instrument.GetParameter(index));
+            }
+        }
+
+        [Test]
+        public void HeldNoteSoundsOnEverySixChannelOfAConstantInput()
+        {
+            using (var instrument = new ZelvoInstrument(256, 1)) {
+                instrument.Init(48000);
+                instrument.KeyOn(69, 127);
+                Assert.AreEqual(440f, instrument.GetParameter(instrument.FrequencyParameter));
+                var block = new float[256 * 6];
+                var peaks = new float[6];
+                for (int b = 0; b < 20; b++) {
+                    for (int i = 0; i < block.Length; i++)
+                        block[i] = 1f;
+                    instrument.Process(block, 256, 6);
+                    for (int i = 0; i < block.Length; i++)
+                        peaks[i % 6] = Math.Max(peaks[i % 6], Math.Abs(block[i]));
+                }
+                foreach (float peak in peaks)
+                    Assert.Greater(peak, 0.01f);
+            }
+        }
+
+        [Test]
+        public void ProcessRefusesABufferShorterThanItsFrames()
+        {
+            using (var instrument = new ZelvoInstrument(256, 1)) {
+                instrument.Init(48000);
+                Assert.Throws<ArgumentException>(() => instrument.Process(new float[2 * 100 - 1], 100, 2));
+                Assert.Throws<ArgumentOutOfRangeException>(() => instrument.Process(new float[8], -1, 2));
+            }
+        }
+
+        [Test]
+        public void DisposedInstrumentThrowsAndDisposesAgainQuietly()
+        {
+            var instrument = new ZelvoInstrument(64, 2);
+            instrument.Dispose();
+            instrument.Dispose();
+            Assert.Throws<ObjectDisposedException>(() => instrument.Init(48000));
+            Assert.Throws<ObjectDisposedException>(() => instrument.KeyOn(60, 100));
+        }
+
+        [Test]
+        public void QueuedCallsReachTheInstrumentInOrder()
+        {
+            var queue = new ZelvoEventQueue(8);
+            using (var instrument = new ZelvoInstrument(64, 1)) {
+                instrument.Init(48000);
+                Assert.IsTrue(queue.TryEnqueue(ZelvoEvent.SetParameter(1, -12f)));
+                Assert.IsTrue(queue.TryEnqueue(ZelvoEvent.SetParameter(1, -6f)));
+                Assert.AreEqual(2, queue.DrainTo(instrument));
+                Assert.AreEqual(-6f, instrument.GetParameter(1));
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+using System;
+using System.IO;
+using System.Linq;
+
+namespace Zelvo.Kavrel.Checks
+{
+    public static class CycleClaims
+    {
+        // A leaked context keeps its mix and staging buffers, over 100 kB with
+        // four voices: a thousand leaks would be far above this.
+        private const long AllowedGrowthKiB = 16 * 1024;
+
+        private static long ResidentKiB()
+        {
+            string line = File.ReadAllLines("/proc/self/status").First(l => l.StartsWith("VmRSS:"));
+            return long.Parse(line.Substring(6).Trim().Split(' ')[0]);
+        }
+
+        private static void Cycle(float[] block, bool dispose)
+        {
+            var instrument = new ZelvoInstrument(512, 4);
+            instrument.Init(48000);
+            instrument.KeyOn(69, 100);
+            instrument.Process(block, 512, 2);
+            Check.Same(1000f, instrument.GetParameter(1), "group freq after Init");
+            if (dispose)
+                instrument.Dispose();
+        }
+
+        private static void SettleFinalizers()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            GC.Collect();
+        }
+
+        [Claim("1000 create, init, play and dispose cycles leave no native memory behind")]
+        public static void ThousandCycles()
+        {
+            var block = new float[512 * 2];
+            for (int i = 0; i < 50; i++)
+                Cycle(block, true);
+            SettleFinalizers();
+            long before = ResidentKiB();
+            for (int i = 0; i < 1000; i++)
+                Cycle(block, true);
+            SettleFinalizers();
+            long growth = ResidentKiB() - before;
+            Check.That(growth < AllowedGrowthKiB, "resident memory grew by " + growth + " KiB");
+        }
+
+        [Claim("instruments dropped without Dispose are freed by the finalizer, even while new ones are made")]
+        public static void ForgottenInstrumentsAreFreed()
+        {
+            var block = new float[512 * 2];
+            for (int i = 0; i < 50; i++)
+                Cycle(block, false);
+            SettleFinalizers();
+            long before = ResidentKiB();
+            for (int i = 0; i < 1000; i++) {
+                Cycle(block, false);
+                // Let the finalizer thread release earlier ones while this
+                // thread goes on creating.
+                if (i % 100 == 99)
+                    GC.Collect();
+            }
+            SettleFinalizers();
+            long growth = ResidentKiB() - before;
+            Check.That(growth < AllowedGrowthKiB, "resident memory grew by " + growth + " KiB");
+        }
+    }
+}

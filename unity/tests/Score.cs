@@ -1,0 +1,116 @@
+using System;
+using System.Globalization;
+using System.IO;
+
+namespace Zelvo.Kavrel.Checks
+{
+    // A score: one instrument call per line, played the same way by the
+    // binding (here) and by the C reference host, so their outputs can be
+    // compared byte for byte.
+    //
+    //   new BLOCK VOICES      init RATE           query
+    //   process FRAMES CHANNELS SEED   (in place)
+    //   split FRAMES CHANNELS SEED     (separate input and output buffers)
+    //   set INDEX VALUE       get INDEX
+    //   on CHANNEL PITCH VELOCITY      off CHANNEL PITCH VELOCITY
+    //   ctrl CHANNEL CONTROLLER VALUE  alloff HARD
+    //
+    // Written to the output, as little-endian floats: each processed buffer
+    // after the call (split: the input, then the output), value, min and max
+    // for get, and sample rate, input and output channels for query.
+    public static class Score
+    {
+        public static void Play(string[] lines, Stream output)
+        {
+            var writer = new BinaryWriter(output);
+            ZelvoInstrument instrument = null;
+            try {
+                foreach (string line in lines) {
+                    string[] word = line.Split(new[] { ' ' }, StringSplitOptions.RemoveEmptyEntries);
+                    if (word.Length == 0 || word[0].StartsWith("#"))
+                        continue;
+                    switch (word[0]) {
+                    case "new":
+                        if (instrument != null)
+                            instrument.Dispose();
+                        instrument = new ZelvoInstrument(Int(word[1]), Int(word[2]));
+                        break;
+                    case "init":
+                        instrument.Init(Int(word[1]));
+                        break;
+                    case "query":
+                        writer.Write((float)instrument.SampleRate);
+                        writer.Write((float)instrument.InputChannels);
+                        writer.Write((float)instrument.OutputChannels);
+                        break;
+                    case "process": {
+                        float[] buffer = Pattern(Int(word[1]) * Int(word[2]), Int(word[3]));
+                        instrument.Process(buffer, Int(word[1]), Int(word[2]));
+                        Write(writer, buffer);
+                        break;
+                    }
+                    case "split": {
+                        int samples = Int(word[1]) * Int(word[2]);
+                        float[] input = Pattern(samples, Int(word[3]));
+                        float[] result = Pattern(samples, Int(word[3]) + 1000);
+                        instrument.Process(input, result, Int(word[1]), Int(word[2]));
+                        Write(writer, input);
+                        Write(writer, result);
+                        break;
+                    }
+                    case "set":
+                        instrument.SetParameter(Int(word[1]), float.Parse(word[2], CultureInfo.InvariantCulture));
+                        break;
+                    case "get":
+                        writer.Write(instrument.GetParameter(Int(word[1])));
+                        writer.Write(instrument.GetParameterMin(Int(word[1])));
+                        writer.Write(instrument.GetParameterMax(Int(word[1])));
+                        break;
+                    case "on":
+                        instrument.KeyOn(Int(word[2]), Int(word[3]), Int(word[1]));
+                        break;
+                    case "off":
+                        instrument.KeyOff(Int(word[2]), Int(word[3]), Int(word[1]));
+                        break;
+                    case "ctrl":
+                        instrument.ControlChange(Int(word[2]), Int(word[3]), Int(word[1]));
+                        break;
+                    case "alloff":
+                        instrument.AllNotesOff(Int(word[1]) != 0);
+                        break;
+                    default:
+                        throw new FormatException("unknown score line: " + line);
+                    }
+                }
+            } finally {
+                if (instrument != null)
+                    instrument.Dispose();
+                writer.Flush();
+            }
+        }
+
+        // The same pseudo-random samples the C host makes: exact in single
+        // precision, so no rounding can differ between the two languages.
+        public static float[] Pattern(int count, int seed)
+        {
+            var samples = new float[count];
+            uint state = (uint)seed;
+            for (int i = 0; i < count; i++) {
+                state = state * 1664525u + 1013904223u;
+                samples[i] = (float)((int)(state >> 8) - 8388608) / 8388608f;
+            }
+            return samples;
+        }
+
+        private static int Int(string text)
+        {
+            return int.Parse(text, CultureInfo.InvariantCulture);
+        }
+
+        private static void Write(BinaryWriter writer, float[] samples)
+        {
+            foreach (float sample in samples)
+                writer.Write(sample);
+        }
+    }
+}
