@@ -19,6 +19,29 @@ ZelvoContext* handleOf(unitypolydsp* context)
     return reinterpret_cast<ZelvoContext*>(context);
 }
 
+// Runs body on the context, or answers fallback for a null context or when
+// anything is thrown.
+template <typename Result, typename Body>
+Result guarded(ZelvoContext* context, Result fallback, Body body) noexcept
+{
+    if (context == nullptr) return fallback;
+    try {
+        return body(*contextOf(context));
+    } catch (...) {
+        return fallback;
+    }
+}
+
+template <typename Body>
+void guarded(ZelvoContext* context, Body body) noexcept
+{
+    if (context == nullptr) return;
+    try {
+        body(*contextOf(context));
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -34,20 +57,12 @@ ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices)
 
 ZELVO_API void Zelvo_contextInit(ZelvoContext* context, int sampleRate)
 {
-    if (context == nullptr) return;
-    try {
-        contextOf(context)->init(sampleRate);
-    } catch (...) {
-    }
+    guarded(context, [=](unitypolydsp& c) { c.init(sampleRate); });
 }
 
 ZELVO_API void Zelvo_process(ZelvoContext* context, float* inBuffer, float* outBuffer, int frames, int channels)
 {
-    if (context == nullptr) return;
-    try {
-        contextOf(context)->unityProcess(inBuffer, outBuffer, frames, channels, channels);
-    } catch (...) {
-    }
+    guarded(context, [=](unitypolydsp& c) { c.unityProcess(inBuffer, outBuffer, frames, channels, channels); });
 }
 
 ZELVO_API void Zelvo_delete(ZelvoContext* context)
@@ -60,32 +75,57 @@ ZELVO_API void Zelvo_delete(ZelvoContext* context)
 
 ZELVO_API int Zelvo_getSampleRate(ZelvoContext* context)
 {
-    if (context == nullptr) return 0;
-    try {
-        return contextOf(context)->getSampleRate();
-    } catch (...) {
-        return 0;
-    }
+    return guarded(context, 0, [](unitypolydsp& c) { return c.getSampleRate(); });
 }
 
 ZELVO_API int Zelvo_getNumInputChannels(ZelvoContext* context)
 {
-    if (context == nullptr) return 0;
-    try {
-        return contextOf(context)->getNumInputs();
-    } catch (...) {
-        return 0;
-    }
+    return guarded(context, 0, [](unitypolydsp& c) { return c.getNumInputs(); });
 }
 
 ZELVO_API int Zelvo_getNumOutputChannels(ZelvoContext* context)
 {
-    if (context == nullptr) return 0;
-    try {
-        return contextOf(context)->getNumOutputs();
-    } catch (...) {
-        return 0;
-    }
+    return guarded(context, 0, [](unitypolydsp& c) { return c.getNumOutputs(); });
+}
+
+ZELVO_API void Zelvo_setParameterValue(ZelvoContext* context, int index, float value)
+{
+    guarded(context, [=](unitypolydsp& c) { c.parameterTable.setParamValue(index, value); });
+}
+
+ZELVO_API float Zelvo_getParameterValue(ZelvoContext* context, int index)
+{
+    return guarded(context, 0.0f, [=](unitypolydsp& c) { return c.parameterTable.getParamValue(index); });
+}
+
+ZELVO_API float Zelvo_getParamMin(ZelvoContext* context, int index)
+{
+    return guarded(context, 0.0f, [=](unitypolydsp& c) { return c.parameterTable.getParamMin(index); });
+}
+
+ZELVO_API float Zelvo_getParamMax(ZelvoContext* context, int index)
+{
+    return guarded(context, 0.0f, [=](unitypolydsp& c) { return c.parameterTable.getParamMax(index); });
+}
+
+ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity)
+{
+    guarded(context, [=](unitypolydsp& c) { c.instrument()->keyOn(channel, pitch, velocity); });
+}
+
+ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity)
+{
+    guarded(context, [=](unitypolydsp& c) { c.instrument()->keyOff(channel, pitch, velocity); });
+}
+
+ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value)
+{
+    guarded(context, [=](unitypolydsp& c) { c.instrument()->ctrlChange(channel, controller, value); });
+}
+
+ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard)
+{
+    guarded(context, [=](unitypolydsp& c) { c.instrument()->allNotesOff(hard); });
 }
 
 ZELVO_API mydspSIG0* newmydspSIG0(void)

@@ -16,12 +16,11 @@ uint32_t countOrZero(int value)
 
 }  // namespace
 
-// The oscillator alone has no voices: the count matters once the polyphonic
-// instrument is the inner processor.
-unitypolydsp::unitypolydsp(int blockSize, [[maybe_unused]] int voices)
+unitypolydsp::unitypolydsp(int blockSize, int voices)
     : decorator_dsp(nullptr), inputBuffers(nullptr), outputBuffers(nullptr)
 {
-    innerDsp = new mydsp();
+    innerDsp = new mydsp_poly(new mydsp(), voices, true, true);
+    innerDsp->buildUserInterface(&parameterTable);
     if (blockSize < 1) {
         return;
     }

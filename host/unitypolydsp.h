@@ -2,9 +2,12 @@
 
 #include "dsp/decorator_dsp.h"
 #include "host/audio_channels.h"
+#include "params/api_ui.h"
+#include "poly/mydsp_poly.h"
 
-// The context behind the C entry points: the instrument, and the planar staging
-// buffers between the host's interleaved blocks and the instrument's channels.
+// The context behind the C entry points: the polyphonic instrument, the table
+// of its parameters by index, and the planar staging buffers between the
+// host's interleaved blocks and the instrument's channels.
 class unitypolydsp : public decorator_dsp {
 public:
     // A blockSize below 1 gives a context without staging buffers, which
@@ -18,6 +21,10 @@ public:
     // are neither read nor written.
     void unityProcess(float* inBuffer, float* outBuffer, int frames, int inChannels, int outChannels);
 
+    // The instrument the context built; note events go straight to it.
+    mydsp_poly* instrument() { return static_cast<mydsp_poly*>(innerDsp); }
+
+    APIUI parameterTable;
     AudioChannels* inputBuffers;
     AudioChannels* outputBuffers;
 

@@ -2,14 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-bool endsWith(const std::string& path, const char (&suffix)[6])
-{
-    return path.size() >= 5 && path.compare(path.size() - 5, 5, suffix) == 0;
-}
-
-}  // namespace
+#include "poly/note_paths.h"
 
 dsp_voice::dsp_voice(dsp* processor) : MapUI(), decorator_dsp(processor)
 {
@@ -25,11 +18,11 @@ void dsp_voice::extractPaths(std::vector<std::string>& gate, std::vector<std::st
 {
     for (const auto& entry : zonesByPath) {
         const std::string& path = entry.first;
-        if (endsWith(path, "/gate")) {
+        if (isGatePath(path)) {
             gate.push_back(path);
-        } else if (endsWith(path, "/freq")) {
+        } else if (isFreqPath(path)) {
             freq.push_back(path);
-        } else if (endsWith(path, "/gain")) {
+        } else if (isGainPath(path)) {
             gain.push_back(path);
         }
     }

@@ -1,8 +1,16 @@
 #include "poly/dsp_voice_group.h"
 
-dsp_voice_group::dsp_voice_group(bool control, bool group)
-    : groupProcessor(nullptr), panicZone(0.0f), manageVoices(control), groupMode(group)
+#include <cstdio>
+
+dsp_voice_group::dsp_voice_group(dsp* prototype, uiCallback panic, bool control, bool group) try
+    : groupControls(&panicZone, panic, this),
+      groupProcessor(nullptr),
+      panicZone(0.0f),
+      manageVoices(control),
+      groupMode(group)
 {
+} catch (...) {
+    delete prototype;
 }
 
 dsp_voice_group::~dsp_voice_group()
@@ -18,5 +26,24 @@ void dsp_voice_group::allNotesOff(bool hard)
 
 void dsp_voice_group::buildUserInterface(UI* ui)
 {
-    if (!voiceTable.empty()) voiceTable[0]->buildUserInterface(ui);
+    const long voices = static_cast<long>(voiceTable.size());
+    if (voices < 2 || groupProcessor == nullptr) {
+        if (voices > 0) voiceTable[0]->buildUserInterface(ui);
+        return;
+    }
+    ui->openTabBox("Polyphonic");
+    ui->openVerticalBox("Voices");
+    ui->addButton("Panic", &panicZone);
+    groupProcessor->buildUserInterface(ui);
+    ui->closeBox();
+    if (!groupMode) {
+        for (long i = 1; i <= voices; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, voices < 8 ? "Voice%ld" : "V%ld", i);
+            ui->openHorizontalBox(name);
+            voiceTable[i - 1]->buildUserInterface(ui);
+            ui->closeBox();
+        }
+    }
+    ui->closeBox();
 }

@@ -4,12 +4,17 @@
 
 #include "dsp/dsp.h"
 #include "poly/dsp_voice.h"
+#include "poly/group_ui.h"
 
 // Owns the instrument's voices and what stands for all of them at once: the
-// group processor, the Panic button's zone and the two construction flags.
+// group processor whose controls drive every voice, the Panic button's zone
+// and the two construction flags.
 class dsp_voice_group {
 public:
-    dsp_voice_group(bool control, bool group);
+    // panic is called with the Panic zone's value when that value changes.
+    // The instrument's prototype is handed over only after this group is
+    // built, so the group releases it itself if it cannot be built.
+    dsp_voice_group(dsp* prototype, uiCallback panic, bool control, bool group);
     virtual ~dsp_voice_group();
 
     dsp_voice_group(const dsp_voice_group&) = delete;
@@ -19,12 +24,17 @@ public:
     // leaves them releasing until the renderer finds them silent.
     void allNotesOff(bool hard);
 
-    // The controls the instrument presents to its host: those of the first
-    // voice, with that voice's zones; nothing when there is no voice.
+    // The controls the instrument presents to its host. One voice: that
+    // voice's own controls. Two or more: a "Polyphonic" tab with a "Voices"
+    // box holding "Panic" and the group controls, then, with group mode off,
+    // one box per voice. No voice: nothing.
     void buildUserInterface(UI* ui);
 
+    // Declared first so it is destroyed last, after the voices and the group
+    // processor whose zones it points to.
+    GroupUI groupControls;
     std::vector<dsp_voice*> voiceTable;
-    dsp* groupProcessor;  // none until group controls are built
+    dsp* groupProcessor;  // none until the instrument builds it over the first voice
     float panicZone;
     bool manageVoices;
     bool groupMode;

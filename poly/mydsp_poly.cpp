@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "dsp/proxy_dsp.h"
+
 namespace {
 
 // The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
@@ -47,7 +49,7 @@ void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, in
 }  // namespace
 
 mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
-    : dsp_voice_group(control, group), dsp_poly(prototype), currentDate(0)
+    : dsp_voice_group(prototype, &mydsp_poly::panic, control, group), dsp_poly(prototype), currentDate(0)
 {
     if (voices > 0) voiceTable.reserve(static_cast<size_t>(voices));
     for (int i = 0; i < voices; i++) {
@@ -55,15 +57,33 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
         voiceTable.push_back(new dsp_voice(copy.release()));
     }
 
+    // The destructor does not run for a constructor that throws: release the
+    // mix buffers here if anything after them fails.
     mixBuffers.assign(static_cast<size_t>(getNumOutputs()), nullptr);
     try {
         for (float*& buffer : mixBuffers) buffer = new float[kMixBufferFrames];
+        sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
+        sliceOutputs.assign(mixBuffers.size(), nullptr);
+        if (!voiceTable.empty()) buildGroupControls();
     } catch (...) {
         releaseMixBuffers();
         throw;
     }
-    sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
-    sliceOutputs.assign(mixBuffers.size(), nullptr);
+}
+
+void mydsp_poly::buildGroupControls()
+{
+    // The group controls live in a description-built copy of the first
+    // voice's controls; pairing walks it first so its zones become the
+    // masters and every voice's zones their mirrors.
+    groupProcessor = new proxy_dsp(static_cast<decorator_dsp*>(voiceTable[0]));
+    groupProcessor->buildUserInterface(&groupControls);
+    for (dsp_voice* voice : voiceTable) voice->buildUserInterface(&groupControls);
+}
+
+void mydsp_poly::panic(float value, void* data)
+{
+    if (value == 1.0f) static_cast<dsp_voice_group*>(data)->allNotesOff(true);
 }
 
 mydsp_poly::~mydsp_poly()
@@ -146,6 +166,10 @@ void mydsp_poly::compute(double /*date*/, int count, float** inputs, float** out
 
 void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
 {
+    // Host writes to the group controls and Panic land in their own zones;
+    // carry the changed ones to the voices before they render.
+    if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
+
     for (int j = 0; j < getNumOutputs(); j++) std::fill_n(outputs[j], count, 0.0f);
 
     float** mix = mixBuffers.data();

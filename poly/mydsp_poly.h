@@ -19,7 +19,9 @@ constexpr double kSilenceThreshold = 0.0005;
 class mydsp_poly : public dsp_voice_group, public dsp_poly {
 public:
     // Takes over prototype. A voice count below 1 makes an instrument with no
-    // voices that renders silence and reports note events as not polyphonic.
+    // voices and no group controls that renders silence and reports note
+    // events as not polyphonic. With two or more voices, group controls and
+    // Panic written by the host take effect at the start of the next block.
     mydsp_poly(dsp* prototype, int voices, bool control, bool group);
     ~mydsp_poly() override;
 
@@ -60,10 +62,15 @@ public:
     // kVoiceUnavailable when there is no voice at all.
     int getFreeVoice();
 
+    // The Panic button: a value of 1 frees every voice of the voice group
+    // `data` at once; any other value does nothing.
+    static void panic(float value, void* data);
+
     std::vector<float*> mixBuffers;  // one per output, kMixBufferFrames each
     int64_t currentDate;             // claims so far; wide enough never to wrap
 
 private:
+    void buildGroupControls();
     int claimVoice(int index);
     void renderBlock(int count, float** inputs, float** outputs);
     void releaseMixBuffers();

@@ -47,11 +47,12 @@ std::vector<float> processBlock(ZelvoContext* context, std::vector<float> input,
 
 class HostChannels : public testing::TestWithParam<ChannelCase> {};
 
-TEST_P(HostChannels, first_six_channels_pass_through_the_oscillator_and_surplus_outputs_are_silent)
+TEST_P(HostChannels, first_six_channels_pass_through_a_sounding_voice_and_surplus_outputs_are_silent)
 {
     const ChannelCase param = GetParam();
     ScopedContext context(256, 1);
     plugin().Zelvo_contextInit(context.get(), kRate);
+    startNote(context.get());
     HostSignal signal(kRate, param.hostChannels);
 
     for (int frames : {256, 100, 1, 256, 37}) {
@@ -72,6 +73,7 @@ TEST(HostChannels, six_channels_keep_their_order)
     for (int source = 0; source < 6; source++) {
         ScopedContext context(64, 1);
         plugin().Zelvo_contextInit(context.get(), kRate);
+        startNote(context.get());
         std::vector<float> block(64 * 6, 0.0f);
         for (int f = 0; f < 64; f++) block[f * 6 + source] = 1.0f;
         plugin().Zelvo_process(context.get(), block.data(), block.data(), 64, 6);
@@ -91,6 +93,7 @@ TEST(BlockBounds, a_host_block_longer_than_the_block_size_is_cut_and_its_tail_le
     for (bool inPlace : {false, true}) {
         ScopedContext context(64, 1);
         plugin().Zelvo_contextInit(context.get(), kRate);
+        startNote(context.get());
         HostSignal signal(kRate, 2);
         for (int block = 0; block < 3; block++) {
             std::vector<float> input = signal.input(100);
@@ -130,6 +133,7 @@ TEST_P(CallsThatDoNothing, leave_the_output_and_the_sound_untouched)
     const NoOpCall call = GetParam();
     ScopedContext context(64, 1);
     plugin().Zelvo_contextInit(context.get(), kRate);
+    startNote(context.get());
     HostSignal signal(kRate, 2);
 
     std::vector<float> input = signal.input(64);
@@ -158,6 +162,7 @@ TEST(BadArguments, a_negative_channel_count_acts_as_zero_channels)
     for (int channels : {-1, -6, INT_MIN}) {
         ScopedContext context(64, 1);
         plugin().Zelvo_contextInit(context.get(), kRate);
+        startNote(context.get());
         // With no host channels nothing is read or written, so one float is enough.
         float input = 3.0f;
         float output = kUntouched;
@@ -180,6 +185,7 @@ TEST(BlockBounds, a_context_made_with_a_block_size_below_one_processes_nothing)
         ScopedContext context(blockSize, 1);
         ASSERT_NE(context.get(), nullptr);
         plugin().Zelvo_contextInit(context.get(), kRate);
+        startNote(context.get());
         std::vector<float> input(32, 1.0f);
         std::vector<float> output(32, kUntouched);
         plugin().Zelvo_process(context.get(), input.data(), output.data(), 16, 2);

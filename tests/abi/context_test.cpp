@@ -21,6 +21,16 @@ TEST(NullContext, every_entry_point_ignores_a_null_context_and_getters_answer_ze
     EXPECT_EQ(api.Zelvo_getSampleRate(nullptr), 0);
     EXPECT_EQ(api.Zelvo_getNumInputChannels(nullptr), 0);
     EXPECT_EQ(api.Zelvo_getNumOutputChannels(nullptr), 0);
+    api.Zelvo_setParameterValue(nullptr, 0, 440.0f);
+    EXPECT_EQ(api.Zelvo_getParameterValue(nullptr, 0), 0.0f);
+    EXPECT_EQ(api.Zelvo_getParamMin(nullptr, 0), 0.0f);
+    EXPECT_EQ(api.Zelvo_getParamMax(nullptr, 0), 0.0f);
+    testing::internal::CaptureStdout();
+    api.Zelvo_keyOn(nullptr, 0, 69, 127);
+    api.Zelvo_keyOff(nullptr, 0, 69, 0);
+    api.Zelvo_ctrlChange(nullptr, 0, 123, 0);
+    api.Zelvo_allNotesOff(nullptr, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (float sample : output) EXPECT_EQ(sample, -2.0f);
     for (float sample : input) EXPECT_EQ(sample, 1.0f);
 }
@@ -70,11 +80,14 @@ TEST(SampleRate, a_second_init_restarts_the_sound_at_the_new_rate)
 {
     ScopedContext context(128, 1);
     plugin().Zelvo_contextInit(context.get(), 48000);
+    startNote(context.get());
     std::vector<float> scratch(256, 1.0f);
     plugin().Zelvo_process(context.get(), scratch.data(), scratch.data(), 128, 2);
 
+    // The voice keeps playing; initialisation clears its sound and puts its
+    // frequency control back to 1000 Hz.
     plugin().Zelvo_contextInit(context.get(), 22050);
-    HostSignal signal(22050, 2);
+    HostSignal signal(22050, 2, 1000.0f);
     const std::vector<float> input = signal.input(128);
     std::vector<float> output(input.size());
     std::vector<float> in = input;
@@ -88,6 +101,8 @@ TEST(Contexts, two_contexts_sound_independently)
     ScopedContext second(64, 1);
     plugin().Zelvo_contextInit(first.get(), 48000);
     plugin().Zelvo_contextInit(second.get(), 48000);
+    startNote(first.get());
+    startNote(second.get());
     std::vector<float> scratch(128, 1.0f);
     plugin().Zelvo_process(first.get(), scratch.data(), scratch.data(), 64, 2);
 

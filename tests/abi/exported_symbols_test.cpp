@@ -16,11 +16,15 @@ extern char** environ;
 
 namespace {
 
-// Every symbol the plug-in defines for its host; extend as entry points arrive.
+// Every symbol the plug-in defines for its host: the fifteen entry points of
+// the public header and the table generator pair.
 const std::set<std::string> kExportedSymbols = {
-    "Zelvo_contextNew",    "Zelvo_contextInit",         "Zelvo_process",
-    "Zelvo_delete",        "Zelvo_getSampleRate",       "Zelvo_getNumInputChannels",
-    "Zelvo_getNumOutputChannels", "newmydspSIG0",       "deletemydspSIG0",
+    "Zelvo_contextNew",        "Zelvo_contextInit",       "Zelvo_process",
+    "Zelvo_delete",            "Zelvo_getSampleRate",     "Zelvo_getNumInputChannels",
+    "Zelvo_getNumOutputChannels",                         "Zelvo_setParameterValue",
+    "Zelvo_getParameterValue", "Zelvo_getParamMin",       "Zelvo_getParamMax",
+    "Zelvo_keyOn",             "Zelvo_keyOff",            "Zelvo_ctrlChange",
+    "Zelvo_allNotesOff",       "newmydspSIG0",            "deletemydspSIG0",
 };
 
 // Standard output of a program run without a shell.

@@ -5,11 +5,15 @@
 
 #include "generated/reference_oscillator.h"
 
-// Interleaved host blocks and what the plug-in must make of them, computed
-// with the reference oscillator at its default controls (-24 dB, 1000 Hz).
+// Interleaved host blocks and what the plug-in must make of them when one voice
+// sounds, computed with the reference oscillator at the voice's controls:
+// -24 dB, and by default the frequency of the test note.
 class HostSignal {
 public:
-    HostSignal(int sampleRate, int hostChannels) : reference(sampleRate), channels(hostChannels) {}
+    HostSignal(int sampleRate, int hostChannels, float frequency = 440.0f)
+        : reference(sampleRate), channels(hostChannels), frequency(frequency)
+    {
+    }
 
     // Deterministic noise on every host channel.
     std::vector<float> input(int frames)
@@ -23,7 +27,9 @@ public:
     }
 
     // The interleaved output for `block`: the first six host channels through
-    // the oscillator, missing instrument inputs silent, surplus host outputs 0.
+    // the voice's oscillator, missing instrument inputs silent, surplus host
+    // outputs 0. The instrument adds each voice into a cleared output, so a
+    // -0 sample of the voice comes out as +0.
     std::vector<float> expectedOutput(const std::vector<float>& block)
     {
         const int frames = static_cast<int>(block.size() / channels);
@@ -33,16 +39,17 @@ public:
             pointers[c] = planar[c].data();
             for (int f = 0; f < frames && c < channels; f++) planar[c][f] = block[f * channels + c];
         }
-        reference.run(-24.0f, 1000.0f, frames, pointers, pointers);
+        reference.run(-24.0f, frequency, frames, pointers, pointers);
         std::vector<float> out(block.size(), 0.0f);
         for (int f = 0; f < frames; f++) {
-            for (int c = 0; c < channels && c < 6; c++) out[f * channels + c] = planar[c][f];
+            for (int c = 0; c < channels && c < 6; c++) out[f * channels + c] = 0.0f + planar[c][f];
         }
         return out;
     }
 
     ReferenceOscillator reference;
     int channels;
+    float frequency;
 
 private:
     uint32_t seed = 2024u;

@@ -155,21 +155,18 @@ TEST(PolyLifecycle, AFailedConstructionReleasesEverythingBuiltSoFar)
     EXPECT_EQ(board->live, 0);
 }
 
-TEST(PolyLifecycle, TheInterfaceIsTheFirstVoicesControlsWhateverTheVoiceCount)
+TEST(PolyLifecycle, WithOneVoiceTheInterfaceIsThatVoicesOwnControls)
 {
-    for (int voices : {1, 2, 5}) {
-        SCOPED_TRACE(voices);
-        mydsp_poly poly(new mydsp(), voices, true, true);
-        RecordingUI announced;
-        poly.buildUserInterface(&announced);
-        RecordingUI expected;
-        poly.voiceTable[0]->innerDsp->buildUserInterface(&expected);
-        EXPECT_EQ(announced.calls, expected.calls);
-        auto* osc = static_cast<mydsp*>(poly.voiceTable[0]->innerDsp);
-        ASSERT_EQ(announced.calls.size(), 6u);
-        EXPECT_EQ(announced.calls[2].zone, &osc->freqZone);
-        EXPECT_EQ(announced.calls[4].zone, &osc->volumeZone);
-    }
+    mydsp_poly poly(new mydsp(), 1, true, true);
+    RecordingUI announced;
+    poly.buildUserInterface(&announced);
+    RecordingUI expected;
+    poly.voiceTable[0]->innerDsp->buildUserInterface(&expected);
+    EXPECT_EQ(announced.calls, expected.calls);
+    auto* osc = static_cast<mydsp*>(poly.voiceTable[0]->innerDsp);
+    ASSERT_EQ(announced.calls.size(), 6u);
+    EXPECT_EQ(announced.calls[2].zone, &osc->freqZone);
+    EXPECT_EQ(announced.calls[4].zone, &osc->volumeZone);
 }
 
 TEST(PolyLifecycle, AnInstrumentWithoutVoicesAnnouncesNothing)
