@@ -91,21 +91,61 @@ void JSONUIAux<REAL>::init(const std::string& name, const std::string& filename,
     this->includePathnames = includePathnames;
 }
 
+// Every member of an item after the first is preceded by its comma, so the
+// item's last member never carries one, whatever keys are optional.
+
+// The separator, the opening brace, then "type" and "label".
+template <typename REAL>
+void JSONUIAux<REAL>::writeItemStart(int depth, const char* type, const char* label)
+{
+    uiStream += uiSeparator;
+    lineBreak(uiStream, depth);
+    uiStream += '{';
+    lineBreak(uiStream, depth + 1);
+    member(uiStream, "type", type);
+    writeMember(depth + 1, "label", label);
+}
+
+template <typename REAL>
+void JSONUIAux<REAL>::writeMember(int depth, const char* key, const std::string& value)
+{
+    uiStream += ',';
+    lineBreak(uiStream, depth);
+    member(uiStream, key, value);
+}
+
+// "address", and "index" when the writer was given a path table.
+template <typename REAL>
+void JSONUIAux<REAL>::writeAddress(int depth, const std::string& path)
+{
+    writeMember(depth, "address", path);
+    if (!pathTable.empty()) writeMember(depth, "index", getAddressIndex(path));
+}
+
+// The pairs declared for this item, if any.
+template <typename REAL>
+void JSONUIAux<REAL>::writeItemMeta(int depth)
+{
+    if (!pendingItemMeta.empty()) uiStream += ',';
+    addMeta(depth, false);
+}
+
+template <typename REAL>
+void JSONUIAux<REAL>::writeItemEnd(int depth)
+{
+    lineBreak(uiStream, depth);
+    uiStream += '}';
+    uiSeparator = ',';
+}
+
 template <typename REAL>
 void JSONUIAux<REAL>::openGenericGroup(const char* label, const char* name)
 {
     enterBox(label);
-    uiStream += uiSeparator;
-    lineBreak(uiStream, indent);
-    uiStream += '{';
+    writeItemStart(indent, name, label);
     indent += 1;
-    lineBreak(uiStream, indent);
-    member(uiStream, "type", name);
+    writeItemMeta(indent);
     uiStream += ',';
-    lineBreak(uiStream, indent);
-    member(uiStream, "label", label);
-    uiStream += ',';
-    addMeta(indent, true);
     lineBreak(uiStream, indent);
     opener(uiStream, "items");
     uiSeparator = ' ';
@@ -120,37 +160,17 @@ void JSONUIAux<REAL>::closeBox()
     lineBreak(uiStream, indent);
     uiStream += ']';
     indent -= 1;
-    lineBreak(uiStream, indent);
-    uiStream += '}';
-    uiSeparator = ',';
+    writeItemEnd(indent);
 }
 
 template <typename REAL>
 void JSONUIAux<REAL>::addGenericButton(const char* label, const char* name)
 {
     const int depth = indent;
-    const std::string path = buildPath(label);
-    uiStream += uiSeparator;
-    lineBreak(uiStream, depth);
-    uiStream += '{';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "type", name);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "label", label);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "address", path);
-    if (!pathTable.empty()) {
-        uiStream += ',';
-        lineBreak(uiStream, depth + 1);
-        member(uiStream, "index", getAddressIndex(path));
-    }
-    if (!pendingItemMeta.empty()) uiStream += ',';
-    addMeta(depth + 1, false);
-    lineBreak(uiStream, depth);
-    uiStream += '}';
-    uiSeparator = ',';
+    writeItemStart(depth, name, label);
+    writeAddress(depth + 1, buildPath(label));
+    writeItemMeta(depth + 1);
+    writeItemEnd(depth);
 }
 
 template <typename REAL>
@@ -158,101 +178,36 @@ void JSONUIAux<REAL>::addGenericEntry(const char* label, const char* name, REAL 
                                       REAL step)
 {
     const int depth = indent;
-    const std::string path = buildPath(label);
-    uiStream += uiSeparator;
-    lineBreak(uiStream, depth);
-    uiStream += '{';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "type", name);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "label", label);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "address", path);
-    uiStream += ',';
-    if (!pathTable.empty()) {
-        lineBreak(uiStream, depth + 1);
-        member(uiStream, "index", getAddressIndex(path));
-        uiStream += ',';
-    }
-    addMeta(depth + 1, true);
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "init", formatNumber(init));
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "min", formatNumber(min));
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "max", formatNumber(max));
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "step", formatNumber(step));
-    lineBreak(uiStream, depth);
-    uiStream += '}';
-    uiSeparator = ',';
+    writeItemStart(depth, name, label);
+    writeAddress(depth + 1, buildPath(label));
+    writeItemMeta(depth + 1);
+    writeMember(depth + 1, "init", formatNumber(init));
+    writeMember(depth + 1, "min", formatNumber(min));
+    writeMember(depth + 1, "max", formatNumber(max));
+    writeMember(depth + 1, "step", formatNumber(step));
+    writeItemEnd(depth);
 }
 
 template <typename REAL>
 void JSONUIAux<REAL>::addGenericBargraph(const char* label, const char* name, REAL min, REAL max)
 {
     const int depth = indent;
-    const std::string path = buildPath(label);
-    uiStream += uiSeparator;
-    lineBreak(uiStream, depth);
-    uiStream += '{';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "type", name);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "label", label);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "address", path);
-    uiStream += ',';
-    if (!pathTable.empty()) {
-        lineBreak(uiStream, depth + 1);
-        member(uiStream, "index", getAddressIndex(path));
-        uiStream += ',';
-    }
-    addMeta(depth + 1, true);
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "min", formatNumber(min));
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "max", formatNumber(max));
-    lineBreak(uiStream, depth);
-    uiStream += '}';
-    uiSeparator = ',';
+    writeItemStart(depth, name, label);
+    writeAddress(depth + 1, buildPath(label));
+    writeItemMeta(depth + 1);
+    writeMember(depth + 1, "min", formatNumber(min));
+    writeMember(depth + 1, "max", formatNumber(max));
+    writeItemEnd(depth);
 }
 
 template <typename REAL>
 void JSONUIAux<REAL>::addSoundfile(const char* label, const char* url, Soundfile** /*target*/)
 {
     const int depth = indent;
-    const std::string path = buildPath(label);
-    uiStream += uiSeparator;
-    lineBreak(uiStream, depth);
-    uiStream += '{';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "type", "soundfile");
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "label", label);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "url", url);
-    uiStream += ',';
-    lineBreak(uiStream, depth + 1);
-    member(uiStream, "address", path);
-    if (!pathTable.empty()) {
-        uiStream += ',';
-        lineBreak(uiStream, depth + 1);
-        member(uiStream, "index", getAddressIndex(path));
-    }
-    lineBreak(uiStream, depth);
-    uiStream += '}';
-    uiSeparator = ',';
+    writeItemStart(depth, "soundfile", label);
+    writeMember(depth + 1, "url", url);
+    writeAddress(depth + 1, buildPath(label));
+    writeItemEnd(depth);
     // A sound file item carries no metadata list; its pairs must not slide
     // onto the next item.
     pendingItemMeta.clear();

@@ -94,6 +94,15 @@ public:
     int indent = 0;
     int inputs = 0;
     int outputs = 0;
+
+private:
+    // The pieces every item is made of; `depth` is the item's brace depth for
+    // the start and end, the depth of its keys for the members.
+    void writeItemStart(int depth, const char* type, const char* label);
+    void writeMember(int depth, const char* key, const std::string& value);
+    void writeAddress(int depth, const std::string& path);
+    void writeItemMeta(int depth);
+    void writeItemEnd(int depth);
 };
 
 extern template class JSONUIAux<float>;
