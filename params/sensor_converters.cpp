@@ -1,129 +1,42 @@
 #include "params/sensor_converters.h"
 
-namespace {
-
-// The sensor range in use, as the segments hold it (ordered bounds each).
-void reportSensorRange(const ThreePointMap& map, double& sensorMin, double& sensorMid, double& sensorMax)
+ThreePointMap AccUpConverter::sensorToValueMap(const CurvePoints& p)
 {
-    sensorMin = map.firstSegment.lower;
-    sensorMid = map.secondSegment.lower;
-    sensorMax = map.secondSegment.upper;
+    return {p.sensorMin, p.sensorMid, p.sensorMax, p.valueMin, p.valueMid, p.valueMax};
 }
 
-}  // namespace
-
-AccUpConverter::AccUpConverter(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                               double valueMid, double valueMax)
-    : sensorToValue(sensorMin, sensorMid, sensorMax, valueMin, valueMid, valueMax),
-      valueToSensor(valueMin, valueMid, valueMax, sensorMin, sensorMid, sensorMax)
+ThreePointMap AccUpConverter::valueToSensorMap(const CurvePoints& p)
 {
+    return {p.valueMin, p.valueMid, p.valueMax, p.sensorMin, p.sensorMid, p.sensorMax};
 }
 
-double AccUpConverter::ui2zelvo(double x)
+ThreePointMap AccDownConverter::sensorToValueMap(const CurvePoints& p)
 {
-    return sensorToValue(x);
+    return {p.sensorMin, p.sensorMid, p.sensorMax, p.valueMax, p.valueMid, p.valueMin};
 }
 
-double AccUpConverter::zelvo2ui(double x)
+ThreePointMap AccDownConverter::valueToSensorMap(const CurvePoints& p)
 {
-    return valueToSensor(x);
+    return {p.valueMin, p.valueMid, p.valueMax, p.sensorMax, p.sensorMid, p.sensorMin};
 }
 
-void AccUpConverter::setMappingValues(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                      double valueMid, double valueMax)
+ThreePointMap AccUpDownConverter::sensorToValueMap(const CurvePoints& p)
 {
-    sensorToValue = ThreePointMap(sensorMin, sensorMid, sensorMax, valueMin, valueMid, valueMax);
-    valueToSensor = ThreePointMap(valueMin, valueMid, valueMax, sensorMin, sensorMid, sensorMax);
+    return {p.sensorMin, p.sensorMid, p.sensorMax, p.valueMin, p.valueMax, p.valueMin};
 }
 
-void AccUpConverter::getMappingValues(double& sensorMin, double& sensorMid, double& sensorMax)
+// A single straight line back over the whole ranges.
+ClampedLinearMap AccUpDownConverter::valueToSensorMap(const CurvePoints& p)
 {
-    reportSensorRange(sensorToValue, sensorMin, sensorMid, sensorMax);
+    return {p.valueMin, p.valueMax, p.sensorMin, p.sensorMax};
 }
 
-AccDownConverter::AccDownConverter(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                   double valueMid, double valueMax)
-    : sensorToValue(sensorMin, sensorMid, sensorMax, valueMax, valueMid, valueMin),
-      valueToSensor(valueMin, valueMid, valueMax, sensorMax, sensorMid, sensorMin)
+ThreePointMap AccDownUpConverter::sensorToValueMap(const CurvePoints& p)
 {
+    return {p.sensorMin, p.sensorMid, p.sensorMax, p.valueMax, p.valueMin, p.valueMax};
 }
 
-double AccDownConverter::ui2zelvo(double x)
+ClampedLinearMap AccDownUpConverter::valueToSensorMap(const CurvePoints& p)
 {
-    return sensorToValue(x);
-}
-
-double AccDownConverter::zelvo2ui(double x)
-{
-    return valueToSensor(x);
-}
-
-void AccDownConverter::setMappingValues(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                        double valueMid, double valueMax)
-{
-    sensorToValue = ThreePointMap(sensorMin, sensorMid, sensorMax, valueMax, valueMid, valueMin);
-    valueToSensor = ThreePointMap(valueMin, valueMid, valueMax, sensorMax, sensorMid, sensorMin);
-}
-
-void AccDownConverter::getMappingValues(double& sensorMin, double& sensorMid, double& sensorMax)
-{
-    reportSensorRange(sensorToValue, sensorMin, sensorMid, sensorMax);
-}
-
-AccUpDownConverter::AccUpDownConverter(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                       double /*valueMid*/, double valueMax)
-    : sensorToValue(sensorMin, sensorMid, sensorMax, valueMin, valueMax, valueMin),
-      valueToSensor(valueMin, valueMax, sensorMin, sensorMax)
-{
-}
-
-double AccUpDownConverter::ui2zelvo(double x)
-{
-    return sensorToValue(x);
-}
-
-double AccUpDownConverter::zelvo2ui(double x)
-{
-    return valueToSensor(x);
-}
-
-void AccUpDownConverter::setMappingValues(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                          double /*valueMid*/, double valueMax)
-{
-    sensorToValue = ThreePointMap(sensorMin, sensorMid, sensorMax, valueMin, valueMax, valueMin);
-    valueToSensor = ClampedLinearMap(valueMin, valueMax, sensorMin, sensorMax);
-}
-
-void AccUpDownConverter::getMappingValues(double& sensorMin, double& sensorMid, double& sensorMax)
-{
-    reportSensorRange(sensorToValue, sensorMin, sensorMid, sensorMax);
-}
-
-AccDownUpConverter::AccDownUpConverter(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                       double /*valueMid*/, double valueMax)
-    : sensorToValue(sensorMin, sensorMid, sensorMax, valueMax, valueMin, valueMax),
-      valueToSensor(valueMin, valueMax, sensorMin, sensorMax)
-{
-}
-
-double AccDownUpConverter::ui2zelvo(double x)
-{
-    return sensorToValue(x);
-}
-
-double AccDownUpConverter::zelvo2ui(double x)
-{
-    return valueToSensor(x);
-}
-
-void AccDownUpConverter::setMappingValues(double sensorMin, double sensorMid, double sensorMax, double valueMin,
-                                          double /*valueMid*/, double valueMax)
-{
-    sensorToValue = ThreePointMap(sensorMin, sensorMid, sensorMax, valueMax, valueMin, valueMax);
-    valueToSensor = ClampedLinearMap(valueMin, valueMax, sensorMin, sensorMax);
-}
-
-void AccDownUpConverter::getMappingValues(double& sensorMin, double& sensorMid, double& sensorMax)
-{
-    reportSensorRange(sensorToValue, sensorMin, sensorMid, sensorMax);
+    return {p.valueMin, p.valueMax, p.sensorMin, p.sensorMax};
 }
