@@ -14,20 +14,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-RecordedCall call(const std::string& op, const std::string& label, const std::string& value = "",
-                  float* zone = nullptr, float init = 0, float min = 0, float max = 0, float step = 0)
-{
-    RecordedCall c;
-    c.op = op;
-    c.label = label;
-    c.value = value;
-    c.zone = zone;
-    c.init = init;
-    c.min = min;
-    c.max = max;
-    c.step = step;
-    return c;
-}
+using recorded::call;
 
 std::vector<RecordedCall> walk(dsp& processor)
 {

@@ -141,19 +141,7 @@ TEST(OscillatorControls, announces_freq_then_volume_in_one_vertical_box_with_uni
     RecordingUI ui;
     oscillator.buildUserInterface(&ui);
 
-    auto call = [](const char* op, const char* label, const char* value, float* zone, float init = 0,
-                   float min = 0, float max = 0, float step = 0) {
-        RecordedCall c;
-        c.op = op;
-        c.label = label;
-        c.value = value;
-        c.zone = zone;
-        c.init = init;
-        c.min = min;
-        c.max = max;
-        c.step = step;
-        return c;
-    };
+    using recorded::call;
     const std::vector<RecordedCall> expected = {
         call("openVerticalBox", "Oscillator", "", nullptr),
         call("declare", "unit", "Hz", &oscillator.freqZone),

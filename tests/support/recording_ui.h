@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,84 +23,79 @@ struct RecordedCall {
     }
 };
 
+// One line per call, for failure messages.
+inline std::string describeCall(const RecordedCall& c)
+{
+    return c.op + "(" + c.label + ", " + c.value + ", " + std::to_string(c.init) + ", " + std::to_string(c.min) +
+           ", " + std::to_string(c.max) + ", " + std::to_string(c.step) + (c.zone ? ", zone)" : ")");
+}
+
+// Lets a failed comparison of calls or walks print them readably.
+inline void PrintTo(const RecordedCall& c, std::ostream* out)
+{
+    *out << describeCall(c);
+}
+
+// An expected call, its fields in RecordedCall's order; tests take it in with
+// `using recorded::call;`.
+namespace recorded {
+inline RecordedCall call(const std::string& op, const std::string& label, const std::string& value = "",
+                         float* zone = nullptr, float init = 0, float min = 0, float max = 0, float step = 0)
+{
+    return {op, label, value, zone, init, min, max, step};
+}
+}  // namespace recorded
+
 class RecordingUI : public UI, public Meta {
 public:
     std::vector<RecordedCall> calls;
 
-    void openTabBox(const char* label) override { box("openTabBox", label); }
-    void openHorizontalBox(const char* label) override { box("openHorizontalBox", label); }
-    void openVerticalBox(const char* label) override { box("openVerticalBox", label); }
-    void closeBox() override { box("closeBox", ""); }
+    void openTabBox(const char* label) override { calls.push_back(recorded::call("openTabBox", label)); }
+    void openHorizontalBox(const char* label) override
+    {
+        calls.push_back(recorded::call("openHorizontalBox", label));
+    }
+    void openVerticalBox(const char* label) override { calls.push_back(recorded::call("openVerticalBox", label)); }
+    void closeBox() override { calls.push_back(recorded::call("closeBox", "")); }
 
-    void addButton(const char* label, float* zone) override { control("addButton", label, zone, 0, 0, 0, 0); }
+    void addButton(const char* label, float* zone) override
+    {
+        calls.push_back(recorded::call("addButton", label, "", zone));
+    }
     void addCheckButton(const char* label, float* zone) override
     {
-        control("addCheckButton", label, zone, 0, 0, 0, 0);
+        calls.push_back(recorded::call("addCheckButton", label, "", zone));
     }
     void addVerticalSlider(const char* label, float* zone, float init, float min, float max, float step) override
     {
-        control("addVerticalSlider", label, zone, init, min, max, step);
+        calls.push_back(recorded::call("addVerticalSlider", label, "", zone, init, min, max, step));
     }
     void addHorizontalSlider(const char* label, float* zone, float init, float min, float max, float step) override
     {
-        control("addHorizontalSlider", label, zone, init, min, max, step);
+        calls.push_back(recorded::call("addHorizontalSlider", label, "", zone, init, min, max, step));
     }
     void addNumEntry(const char* label, float* zone, float init, float min, float max, float step) override
     {
-        control("addNumEntry", label, zone, init, min, max, step);
+        calls.push_back(recorded::call("addNumEntry", label, "", zone, init, min, max, step));
     }
     void addHorizontalBargraph(const char* label, float* zone, float min, float max) override
     {
-        control("addHorizontalBargraph", label, zone, 0, min, max, 0);
+        calls.push_back(recorded::call("addHorizontalBargraph", label, "", zone, 0, min, max));
     }
     void addVerticalBargraph(const char* label, float* zone, float min, float max) override
     {
-        control("addVerticalBargraph", label, zone, 0, min, max, 0);
+        calls.push_back(recorded::call("addVerticalBargraph", label, "", zone, 0, min, max));
     }
     void addSoundfile(const char* label, const char* filename, Soundfile** /*target*/) override
     {
-        RecordedCall c;
-        c.op = "addSoundfile";
-        c.label = label;
-        c.value = filename;
-        calls.push_back(c);
+        calls.push_back(recorded::call("addSoundfile", label, filename));
     }
     void declare(float* zone, const char* key, const char* value) override
     {
-        RecordedCall c;
-        c.op = "declare";
-        c.label = key;
-        c.value = value;
-        c.zone = zone;
-        calls.push_back(c);
+        calls.push_back(recorded::call("declare", key, value, zone));
     }
     void declare(const char* key, const char* value) override
     {
-        RecordedCall c;
-        c.op = "meta";
-        c.label = key;
-        c.value = value;
-        calls.push_back(c);
-    }
-
-private:
-    void box(const char* op, const char* label)
-    {
-        RecordedCall c;
-        c.op = op;
-        c.label = label;
-        calls.push_back(c);
-    }
-    void control(const char* op, const char* label, float* zone, float init, float min, float max, float step)
-    {
-        RecordedCall c;
-        c.op = op;
-        c.label = label;
-        c.zone = zone;
-        c.init = init;
-        c.min = min;
-        c.max = max;
-        c.step = step;
-        calls.push_back(c);
+        calls.push_back(recorded::call("meta", key, value));
     }
 };
