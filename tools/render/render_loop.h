@@ -1,15 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plugin_api.h"
+#include "score.h"
+#include "terminal_progress.h"
+
+// A parameter write the host makes after init, before the first block.
+struct ParameterWrite {
+    int index = 0;
+    float value = 0.0f;
+};
 
 struct RenderSettings {
     int sampleRate = 48000;
     int blockSize = 512;
     int channels = 2;
-    int voices = 1;
+    int voices = 4;
     int64_t frames = 0;
+    // Made in this order.
+    std::vector<ParameterWrite> parameterWrites;
 };
 
 // Fills each host input block before it is processed.
@@ -43,10 +54,17 @@ struct RenderStats {
     int channels = 0;
     float peak = 0.0f;
     double rms = 0.0;
+    // Key-ons sent to the plug-in.
+    int notesPlayed = 0;
 };
 
-// Runs a fresh context over settings.frames frames, block by block, as an
-// audio callback would. Throws std::runtime_error when the plug-in lacks an
-// entry point or refuses to create a context.
-RenderStats renderPlugin(const ZelvoPluginApi& api, const RenderSettings& settings, InputSource& input,
-                         OutputSink& output);
+// The frame at which an event is sent, at the given sample rate.
+int64_t eventFrame(const ScoreEvent& event, int sampleRate);
+
+// Runs a fresh context over settings.frames frames as an audio callback
+// would, with blocks of at most settings.blockSize frames. A block ends early
+// where the next score event falls, so every event is sent exactly at its
+// frame; events at or past the end are not sent. Throws std::runtime_error
+// when the plug-in lacks an entry point or refuses to create a context.
+RenderStats renderPlugin(const ZelvoPluginApi& api, const RenderSettings& settings, const Score& score,
+                         InputSource& input, OutputSink& output, TerminalProgress& progress);

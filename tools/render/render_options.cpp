@@ -1,5 +1,6 @@
 #include "render_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -34,6 +35,36 @@ double parseSeconds(const std::string& text)
 
 }  // namespace
 
+ParameterWrite parseParameterWrite(const std::string& text)
+{
+    const size_t equals = text.find('=');
+    const auto malformed = [&text]() {
+        return std::invalid_argument("--set needs INDEX=VALUE (a whole number and a finite number), not '" + text +
+                                     "'");
+    };
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) throw malformed();
+    // The number readers skip leading blanks; a parameter write has none.
+    if (std::isspace(static_cast<unsigned char>(text[0])) ||
+        std::isspace(static_cast<unsigned char>(text[equals + 1]))) {
+        throw malformed();
+    }
+    const std::string indexText = text.substr(0, equals);
+    const std::string valueText = text.substr(equals + 1);
+
+    errno = 0;
+    char* end = nullptr;
+    const long index = std::strtol(indexText.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || index < INT_MIN || index > INT_MAX) throw malformed();
+    errno = 0;
+    const float value = std::strtof(valueText.c_str(), &end);
+    if (*end != '\0' || errno != 0 || !std::isfinite(value)) throw malformed();
+
+    ParameterWrite write;
+    write.index = static_cast<int>(index);
+    write.value = value;
+    return write;
+}
+
 RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, const std::string& defaultPlugin)
 {
     RenderOptions options;
@@ -50,6 +81,12 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
             options.outputPath = value;
         } else if (option == "--plugin") {
             options.pluginPath = value;
+        } else if (option == "--midi") {
+            options.midiPath = value;
+        } else if (option == "--input") {
+            options.inputPath = value;
+        } else if (option == "--set") {
+            options.parameterWrites.push_back(parseParameterWrite(value));
         } else if (option == "--seconds") {
             options.seconds = parseSeconds(value);
         } else if (option == "--rate") {
@@ -75,13 +112,20 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
 std::string renderUsage()
 {
     return "usage: render [options]\n"
-           "Renders the plug-in's output on a constant 1.0 input on every channel into a WAV file.\n"
+           "Plays a score through the plug-in's note functions and writes what it renders to a WAV file.\n"
+           "By default the score is a built-in phrase and the input a constant 1.0 on every channel.\n"
            "  --out FILE       WAV file to write (default out/render.wav)\n"
-           "  --seconds S      length in seconds (default 4)\n"
+           "  --midi FILE      play this Standard MIDI File instead of the built-in phrase\n"
+           "  --input FILE     ring-modulate this sound file instead of the constant input;\n"
+           "                   the render then runs at the file's sample rate\n"
+           "  --set I=V        write V to parameter I after init, before the first block (repeatable);\n"
+           "                   the volume starts with headroom for every voice, which --set overrides\n"
+           "  --seconds S      length in seconds (default: the score plus a 1 s tail,\n"
+           "                   or the input file's length)\n"
            "  --rate R         sample rate in Hz, 1..768000 (default 48000)\n"
            "  --block N        frames per block, 1..65536 (default 512)\n"
            "  --channels C     host channels, 1..64 (default 2)\n"
-           "  --voices V       voices of the instrument, 0..1024 (default 1)\n"
+           "  --voices V       voices of the instrument, 0..1024 (default 4)\n"
            "  --format F       float or pcm16 samples (default float)\n"
            "  --plugin PATH    plug-in library to load (default: the one built with this tool)\n";
 }
