@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 float mydsp::sineTable[mydsp::kTableSize + 1];
 
@@ -89,20 +91,56 @@ int mydsp::getOutputRate(int channel)
     return (channel >= 0 && channel < 6) ? 1 : -1;
 }
 
+namespace {
+
+// Frames per pass of the serial chain: the scratch stays on the stack and in
+// the first-level cache.
+constexpr int kChunkFrames = 64;
+
+// Four consecutive frames of one channel, one SSE register on every x86-64
+// CPU. The arithmetic on it is the same single-precision operation per lane.
+typedef float Frames4 __attribute__((vector_size(16)));
+
+Frames4 load4(const float* samples)
+{
+    Frames4 v;
+    std::memcpy(&v, samples, sizeof v);
+    return v;
+}
+
+void store4(float* samples, Frames4 v)
+{
+    std::memcpy(samples, &v, sizeof v);
+}
+
+bool overlap(const float* a, const float* b, int count)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    return x < y + bytes && y < x + bytes;
+}
+
+// Four frames at a time give the frame-by-frame result when every output
+// buffer is either disjoint from each other buffer or the very same buffer
+// (processing in place); any other overlap is rendered frame by frame.
+bool groupsAreSafe(int count, float* const* in, float* const* out)
+{
+    for (int o = 0; o < 6; o++) {
+        for (int c = 0; c < 6; c++) {
+            if (in[c] != out[o] && overlap(in[c], out[o], count)) return false;
+            if (c != o && out[c] != out[o] && overlap(out[c], out[o], count)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void mydsp::compute(int count, float** inputs, float** outputs)
 {
-    float* input0 = inputs[0];
-    float* input1 = inputs[1];
-    float* input2 = inputs[2];
-    float* input3 = inputs[3];
-    float* input4 = inputs[4];
-    float* input5 = inputs[5];
-    float* output0 = outputs[0];
-    float* output1 = outputs[1];
-    float* output2 = outputs[2];
-    float* output3 = outputs[3];
-    float* output4 = outputs[4];
-    float* output5 = outputs[5];
+    float* const in[6] = {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]};
+    float* const out[6] = {outputs[0], outputs[1], outputs[2], outputs[3], outputs[4], outputs[5]};
     const float gainTarget = powf(10.0f, 0.05f * volumeZone) * 0.001f;
     const float freqTarget = 0.001f * freqZone;
     // A non-finite control value would stay in its smoother for good; restart
@@ -110,26 +148,55 @@ void mydsp::compute(int count, float** inputs, float** outputs)
     // finite again. Finite states are left exactly as they are.
     if (!std::isfinite(freqState[1])) freqState[1] = 0.0f;
     if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
-    for (int i = 0; i < count; i++) {
-        gainState[0] = gainState[1] * 0.999f + gainTarget;
-        freqState[0] = freqState[1] * 0.999f + freqTarget;
-        const float t = freqState[0] * samplePeriod + phaseState[1];
-        phaseState[0] = t - floorf(t);
-        // A non-finite or negative frequency can wrap to exactly 1.0 or NaN;
-        // restart the cycle there so the lookup stays inside the table.
-        if (!(phaseState[0] >= 0.0f && phaseState[0] < 1.0f)) phaseState[0] = 0.0f;
-        const float x = phaseState[0] * 65536.0f;
-        const int k = static_cast<int>(x);
-        const float s = sineTable[k] + (x - floorf(x)) * (sineTable[k + 1] - sineTable[k]);
-        const float g = gainState[0];
-        output0[i] = (g * input0[i]) * s;
-        output1[i] = (g * input1[i]) * s;
-        output2[i] = (input2[i] * s) * g;
-        output3[i] = (input3[i] * s) * g;
-        output4[i] = (input4[i] * s) * g;
-        output5[i] = (s * input5[i]) * g;
-        gainState[1] = gainState[0];
-        freqState[1] = freqState[0];
-        phaseState[1] = phaseState[0];
+    if (count <= 0) return;
+
+    // The serial chain runs in registers; the state is written back once.
+    float gain = gainState[1];
+    float freq = freqState[1];
+    float phase = phaseState[1];
+    const float period = samplePeriod;
+    const bool grouped = groupsAreSafe(count, in, out);
+    // The serial chain leaves each frame's gain and sine here; the channel
+    // products then run over them, four frames per register.
+    alignas(16) float gains[kChunkFrames];
+    alignas(16) float sines[kChunkFrames];
+    for (int start = 0; start < count; start += kChunkFrames) {
+        const int frames = std::min(kChunkFrames, count - start);
+        for (int i = 0; i < frames; i++) {
+            gain = gain * 0.999f + gainTarget;
+            freq = freq * 0.999f + freqTarget;
+            phase = wrapPhase(freq * period + phase);
+            gains[i] = gain;
+            sines[i] = tableSine(phase);
+        }
+        int i = 0;
+        if (grouped) {
+            for (; i + 4 <= frames; i += 4) {
+                const Frames4 g = load4(gains + i);
+                const Frames4 s = load4(sines + i);
+                const int f = start + i;
+                store4(out[0] + f, (g * load4(in[0] + f)) * s);
+                store4(out[1] + f, (g * load4(in[1] + f)) * s);
+                store4(out[2] + f, (load4(in[2] + f) * s) * g);
+                store4(out[3] + f, (load4(in[3] + f) * s) * g);
+                store4(out[4] + f, (load4(in[4] + f) * s) * g);
+                store4(out[5] + f, (s * load4(in[5] + f)) * g);
+            }
+        }
+        for (; i < frames; i++) {
+            const float g = gains[i];
+            const float s = sines[i];
+            const int f = start + i;
+            out[0][f] = (g * in[0][f]) * s;
+            out[1][f] = (g * in[1][f]) * s;
+            out[2][f] = (in[2][f] * s) * g;
+            out[3][f] = (in[3][f] * s) * g;
+            out[4][f] = (in[4][f] * s) * g;
+            out[5][f] = (s * in[5][f]) * g;
+        }
     }
+
+    gainState[0] = gainState[1] = gain;
+    freqState[0] = freqState[1] = freq;
+    phaseState[0] = phaseState[1] = phase;
 }

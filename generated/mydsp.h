@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "dsp/dsp.h"
 
 // Generator type of the sine table, exported for hosts that expect it; the
@@ -38,6 +40,29 @@ public:
 
     // Fills the shared table; every init refills it.
     static void classInit();
+
+    // The per-frame steps of the oscillator's serial chain, shared with the
+    // benchmarks' baselines so they time exactly what a voice runs.
+
+    // t - floorf(t), the phase wrapped into [0, 1). A phase that cannot be
+    // wrapped (non-finite, or exactly 1 after wrapping a tiny negative value)
+    // restarts the cycle at 0, so the lookup stays inside the table.
+    static float wrapPhase(float t)
+    {
+        // Inside one cycle floorf(t) is +0 and t comes out as it went in.
+        if (t > 0.0f && t < 1.0f) return t;
+        const float phase = t - floorf(t);
+        return (phase >= 0.0f && phase < 1.0f) ? phase : 0.0f;
+    }
+
+    // The sine at a phase in [0, 1), interpolated between two table entries.
+    // x is never negative, so truncation is floorf(x).
+    static float tableSine(float phase)
+    {
+        const float x = phase * 65536.0f;
+        const int k = static_cast<int>(x);
+        return sineTable[k] + (x - static_cast<float>(k)) * (sineTable[k + 1] - sineTable[k]);
+    }
 
     float volumeZone = 0.0f;
     float gainState[2] = {0.0f, 0.0f};

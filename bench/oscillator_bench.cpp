@@ -1,0 +1,60 @@
+// The oscillator alone, 512-frame blocks, against its two yardsticks: the
+// floor kernel and the oscillator written with sinf instead of the table.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "baselines.h"
+#include "figures.h"
+#include "generated/mydsp.h"
+#include "test_signal.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kFrames = 512;
+
+void BM_Oscillator(benchmark::State& state)
+{
+    mydsp oscillator;
+    oscillator.init(kRate);
+    oscillator.freqZone = 440.0f;
+    PlanarBuffers in(6, kFrames, 1u);
+    PlanarBuffers out(6, kFrames, 2u);
+    for (auto _ : state) {
+        oscillator.compute(kFrames, in.channels(), out.channels());
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, 1);
+}
+BENCHMARK(BM_Oscillator);
+
+void BM_FloorKernel(benchmark::State& state)
+{
+    mydsp::classInit();
+    FloorKernel kernel(kRate);
+    kernel.freqZone = 440.0f;
+    std::vector<float> out(kFrames);
+    for (auto _ : state) {
+        kernel.compute(kFrames, out.data());
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, 1);
+}
+BENCHMARK(BM_FloorKernel);
+
+void BM_NaiveOscillator(benchmark::State& state)
+{
+    NaiveOscillator oscillator(kRate);
+    oscillator.freqZone = 440.0f;
+    PlanarBuffers in(6, kFrames, 1u);
+    PlanarBuffers out(6, kFrames, 2u);
+    for (auto _ : state) {
+        oscillator.compute(kFrames, in.channels(), out.channels());
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, 1);
+}
+BENCHMARK(BM_NaiveOscillator);
+
+}  // namespace

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The plug-in's speed targets as ratios from one benchmark run.
+
+    ratios.py BENCH_BINARY [benchmark flags...]   run the binary once, then print
+    ratios.py --json RUN.json                     read a --benchmark_format=json run
+    ratios.py --compare OLD.json NEW.json         per benchmark, NEW time / OLD time
+
+With repetitions the median of each benchmark is used.
+"""
+import json
+import subprocess
+import sys
+
+
+def cpu_times(run):
+    """Benchmark name -> CPU time in ns (the median when repeated)."""
+    singles, medians = {}, {}
+    for b in run["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        ns = b["cpu_time"] * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = ns
+        else:
+            singles.setdefault(name, []).append(ns)
+    times = {name: sorted(v)[len(v) // 2] for name, v in singles.items()}
+    times.update(medians)
+    return times
+
+
+def poly(created, sounding, frames):
+    return f"BM_PolyCompute/created:{created}/sounding:{sounding}/frames:{frames}"
+
+
+def host(voices, frames, channels):
+    return f"BM_HostProcess/voices:{voices}/frames:{frames}/channels:{channels}"
+
+
+def targets(t):
+    """(what, ratio, limit, met) for each target."""
+    # The cheaper of the two floor kernels is the floor: neither way of
+    # running the serial chain gets to flatter the renderer.
+    floor = min(t[n] for n in ("BM_FloorKernel", "BM_FloorKernelSplit") if n in t) / 512
+    rows = []
+    for voices in (8, 64):
+        per_voice_frame = t[poly(voices, voices, 512)] / (512 * voices)
+        r = per_voice_frame / floor
+        rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, "<= 1.5", r <= 1.5))
+    r = t[poly(64, 1, 512)] / t[poly(1, 1, 512)] - 1
+    rows.append(("64 created, 1 sounding: added over 1 created, 1 sounding", r, "<= +5 %", r <= 0.05))
+    r = t[host(8, 512, 2)] / t[poly(8, 8, 512)] - 1
+    rows.append(("Zelvo_process, 8 voices, 512 frames, 2 channels: added over compute", r, "<= +10 %", r <= 0.10))
+    r = t["BM_NaiveOscillator"] / t["BM_Oscillator"]
+    rows.append(("naive sinf oscillator time / table oscillator time", r, ">= 3", r >= 3.0))
+    return rows
+
+
+def print_targets(t):
+    for what, r, limit, met in targets(t):
+        shown = f"{r:+.1%}" if "%" in limit else f"{r:.2f}"
+        print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
+
+
+def print_compare(old, new):
+    for name in sorted(set(old) & set(new)):
+        print(f"{name:<60} {new[name] / old[name]:6.3f}")
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "--json":
+        with open(argv[2]) as f:
+            print_targets(cpu_times(json.load(f)))
+    elif len(argv) >= 4 and argv[1] == "--compare":
+        with open(argv[2]) as f, open(argv[3]) as g:
+            print_compare(cpu_times(json.load(f)), cpu_times(json.load(g)))
+    elif len(argv) >= 2 and not argv[1].startswith("-"):
+        out = subprocess.run([argv[1], "--benchmark_format=json", *argv[2:]], check=True,
+                             stdout=subprocess.PIPE, text=True).stdout
+        print_targets(cpu_times(json.loads(out)))
+    else:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
