@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the plug-in and renders the demo on a fresh machine: installs what is
 # missing, builds libZelvoPlugin_kavrel.so and the render host in build/, then
-# renders four seconds to out/demo.wav and prints its summary line.
+# plays the built-in phrase on four voices into out/demo.wav. The plug-in's
+# voice-steal lines and the render's summary lines are printed as it goes.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
