@@ -57,6 +57,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"missing_plugin", {"--plugin", "@/absent.so"}, "cannot load plug-in"}),
     describe);
 
+struct UsageCase {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    for (const std::string& argument : c.arguments) *os << argument << " ";
+}
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, a_bad_command_line_exits_2_with_the_reason_and_the_usage)
+{
+    const RenderRun run = runRender(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("usage: render"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrorTest,
+    ::testing::Values(UsageCase{{"--block", "0"}, "--block needs a whole number from 1 to 65536"},
+                      UsageCase{{"--voices", "-1"}, "--voices needs a whole number from 0 to 1024"},
+                      UsageCase{{"--seconds", "0"}, "--seconds needs a duration above 0"},
+                      UsageCase{{"--rate", "48k"}, "--rate needs a whole number"},
+                      UsageCase{{"--format", "wav"}, "--format is float or pcm16"},
+                      UsageCase{{"--out", ""}, "--out needs a file name"},
+                      UsageCase{{"--midi"}, "missing value: --midi"},
+                      UsageCase{{"--set"}, "missing value: --set"},
+                      UsageCase{{"--loud", "yes"}, "unknown option: --loud"}));
+
 class TerminalProgressTest : public ScratchDirTest {};
 
 TEST_F(TerminalProgressTest, a_terminal_sees_one_line_counting_up_to_100_percent_then_wiped)

@@ -97,11 +97,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedWriteTest,
                          ::testing::Values("", "1", "=3", "2=", "x=1", "1=abc", "1=2=3", "1.5=2", "1=nan", "1=inf",
                                            "1=1e99", "99999999999=1", " 1=2", "1= 2", "1=2 "));
 
-TEST(MissingWriteValue, a_trailing_set_without_its_text_is_a_usage_error)
-{
-    const RenderRun run = runRender({"--set"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("missing value: --set"), std::string::npos) << run.err;
-}
-
 }  // namespace
