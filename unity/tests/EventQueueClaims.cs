@@ -1,4 +1,5 @@
 using System;
+using System.Linq;
 using System.Threading;
 
 namespace Zelvo.Kavrel.Checks
@@ -117,10 +118,13 @@ namespace Zelvo.Kavrel.Checks
             var queue = new ZelvoEventQueue(64);
             using (var instrument = new ZelvoInstrument(64, 1)) {
                 instrument.Init(48000);
+                instrument.KeyOn(60, 100);
+                // Every round ends as it began, with 60 sounding, so no call
+                // prints a line.
                 Action round = () => {
                     queue.TryEnqueue(ZelvoEvent.SetParameter(1, -3f));
                     queue.TryEnqueue(ZelvoEvent.ControlChange(64, 0));
-                    queue.TryEnqueue(ZelvoEvent.NoteOff(12));
+                    queue.TryEnqueue(ZelvoEvent.NoteOff(60));
                     queue.TryEnqueue(ZelvoEvent.AllNotesOff(true));
                     queue.TryEnqueue(ZelvoEvent.NoteOn(60, 100));
                     queue.DrainTo(instrument);
@@ -132,6 +136,8 @@ namespace Zelvo.Kavrel.Checks
                 Check.Equal(0L, GC.GetAllocatedBytesForCurrentThread() - before, "bytes allocated");
             }
         }
+
+        private static readonly TimeSpan Patience = TimeSpan.FromSeconds(60);
 
         // Two producers each send `count` numbered parameter writes while a
         // third thread plays the audio thread: it drains, records and applies
@@ -148,12 +154,15 @@ namespace Zelvo.Kavrel.Checks
 
             using (var instrument = new ZelvoInstrument(64, 1)) {
                 instrument.Init(48000);
+                var clock = System.Diagnostics.Stopwatch.StartNew();
                 var audio = new Thread(() => {
                     try {
                         var block = new float[64 * 2];
                         ZelvoEvent item;
                         while (true) {
                             bool finished = Volatile.Read(ref producersDone) == 2;
+                            if (clock.Elapsed > Patience)
+                                throw new CheckFailed("the audio thread gave up waiting for the producers");
                             while (queue.TryDequeue(out item)) {
                                 int producer = item.Channel;
                                 received[producer][receivedCount[producer]++] = item.Amount;
@@ -182,12 +191,16 @@ namespace Zelvo.Kavrel.Checks
                         Interlocked.Increment(ref producersDone);
                     });
                 }
+                audio.IsBackground = true;
                 audio.Start();
-                foreach (Thread t in producers)
+                foreach (Thread t in producers) {
+                    t.IsBackground = true;
                     t.Start();
-                foreach (Thread t in producers)
-                    t.Join();
-                audio.Join();
+                }
+                foreach (Thread t in producers.Concat(new[] { audio })) {
+                    if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
+                        throw new CheckFailed("a producer or the audio thread is stuck");
+                }
                 if (audioFailure != null)
                     throw new CheckFailed("audio thread failed: " + audioFailure);
 
