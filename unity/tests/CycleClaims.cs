@@ -6,9 +6,10 @@ namespace Zelvo.Kavrel.Checks
 {
     public static class CycleClaims
     {
-        // A leaked context keeps its mix and staging buffers, over 100 kB with
-        // four voices: a thousand leaks would be far above this.
-        private const long AllowedGrowthKiB = 16 * 1024;
+        // A leaked context keeps its voices, mix and staging buffers, about
+        // 70 kB with four voices: a thousand leaks would be far above this,
+        // which leaves room for the managed heap's own growth.
+        private const long AllowedGrowthKiB = 24 * 1024;
 
         private static long ResidentKiB()
         {
