@@ -1,11 +1,13 @@
-// The oscillator alone, 512-frame blocks, against its two yardsticks: the
-// floor kernel and the oscillator written with sinf instead of the table.
+// The oscillator alone, 512-frame blocks, holding its controls and gliding,
+// against its two yardsticks: the floor kernel and the oscillator written
+// with sinf instead of the table.
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "baselines.h"
 #include "figures.h"
+#include "gliding.h"
 #include "generated/mydsp.h"
 #include "test_signal.h"
 
@@ -28,6 +30,23 @@ void BM_Oscillator(benchmark::State& state)
     reportFigures(state, kFrames, 1);
 }
 BENCHMARK(BM_Oscillator);
+
+void BM_OscillatorGliding(benchmark::State& state)
+{
+    mydsp oscillator;
+    oscillator.init(kRate);
+    oscillator.freqZone = 440.0f;
+    GlidingControls controls(oscillator);
+    PlanarBuffers in(6, kFrames, 1u);
+    PlanarBuffers out(6, kFrames, 2u);
+    for (auto _ : state) {
+        controls.nextBlock();
+        oscillator.compute(kFrames, in.channels(), out.channels());
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, 1);
+}
+BENCHMARK(BM_OscillatorGliding);
 
 void BM_FloorKernel(benchmark::State& state)
 {

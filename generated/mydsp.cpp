@@ -93,24 +93,36 @@ int mydsp::getOutputRate(int channel)
 
 namespace {
 
-// Frames per pass of the serial chain: the scratch stays on the stack and in
+// Frames per pass of the serial chain: its scratch stays on the stack and in
 // the first-level cache.
 constexpr int kChunkFrames = 64;
 
-// Four consecutive frames of one channel, one SSE register on every x86-64
-// CPU. The arithmetic on it is the same single-precision operation per lane.
+// Runs of consecutive frames of one channel, one register each. Every lane
+// gets the very single-precision operation the frame-by-frame code applies.
 typedef float Frames4 __attribute__((vector_size(16)));
+typedef float Frames8 __attribute__((vector_size(32)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+typedef float TablePair __attribute__((vector_size(8)));
 
-Frames4 load4(const float* samples)
+// The channel loops get an AVX2 copy that the loader picks on CPUs that have
+// it; every other x86-64 CPU runs the SSE2 copy, with the same bits. Building
+// with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can check it
+// on any machine.
+#if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
+#define ZELVO_AVX2_COPY 1
+#endif
+#define ZELVO_INLINE inline __attribute__((always_inline))
+
+template <typename Frames>
+ZELVO_INLINE void loadFrames(Frames& frames, const float* samples)
 {
-    Frames4 v;
-    std::memcpy(&v, samples, sizeof v);
-    return v;
+    std::memcpy(&frames, samples, sizeof frames);
 }
 
-void store4(float* samples, Frames4 v)
+template <typename Frames>
+ZELVO_INLINE void storeFrames(float* samples, const Frames& frames)
 {
-    std::memcpy(samples, &v, sizeof v);
+    std::memcpy(samples, &frames, sizeof frames);
 }
 
 bool overlap(const float* a, const float* b, int count)
@@ -121,10 +133,10 @@ bool overlap(const float* a, const float* b, int count)
     return x < y + bytes && y < x + bytes;
 }
 
-// Four frames at a time give the frame-by-frame result when every output
-// buffer is either disjoint from each other buffer or the very same buffer
-// (processing in place); any other overlap is rendered frame by frame.
-bool groupsAreSafe(int count, float* const* in, float* const* out)
+// Runs of frames give the frame-by-frame result when every output buffer is
+// either disjoint from each other buffer or the very same buffer (processing
+// in place); any other overlap is rendered frame by frame.
+bool runsAreSafe(int count, float* const* in, float* const* out)
 {
     for (int o = 0; o < 6; o++) {
         for (int c = 0; c < 6; c++) {
@@ -133,6 +145,146 @@ bool groupsAreSafe(int count, float* const* in, float* const* out)
         }
     }
     return true;
+}
+
+bool sameBits(float a, float b)
+{
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// One smoother with its target for the length of a block.
+struct Smoother {
+    float value;
+    float target;
+
+    // The step is a fixed function of the value's bits: once a step gives the
+    // same bits back, every later step does too, so a held control costs no
+    // recurrence at all.
+    bool settled() const { return sameBits(value * 0.999f + target, value); }
+};
+
+// The serial part over `frames` frames: both smoothers and the phase, leaving
+// each frame's gain and phase in the scratch. A settled smoother keeps its
+// value, which is exactly what stepping it would give.
+template <bool gainSettled, bool freqSettled>
+void runChain(int frames, Smoother& gain, Smoother& freq, float& phase, float period, float* gains, float* phases)
+{
+    float g = gain.value;
+    float f = freq.value;
+    float p = phase;
+    for (int i = 0; i < frames; i++) {
+        if (!gainSettled) g = g * 0.999f + gain.target;
+        if (!freqSettled) f = f * 0.999f + freq.target;
+        p = mydsp::wrapPhase(f * period + p);
+        gains[i] = g;
+        phases[i] = p;
+    }
+    gain.value = g;
+    freq.value = f;
+    phase = p;
+}
+
+void runChain(int frames, Smoother& gain, Smoother& freq, float& phase, float period, float* gains, float* phases)
+{
+    const bool gainSettled = gain.settled();
+    if (freq.settled()) {
+        if (gainSettled) return runChain<true, true>(frames, gain, freq, phase, period, gains, phases);
+        return runChain<false, true>(frames, gain, freq, phase, period, gains, phases);
+    }
+    if (gainSettled) return runChain<true, false>(frames, gain, freq, phase, period, gains, phases);
+    runChain<false, false>(frames, gain, freq, phase, period, gains, phases);
+}
+
+// mydsp::tableSine of `frames` phases, in place, four at a time: each lookup
+// reads its two neighbouring entries in one load.
+void lookUpSines(int frames, float* values)
+{
+    const float* table = mydsp::sineTable;
+    int i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        Frames4 x;
+        loadFrames(x, values + i);
+        x = x * 65536.0f;
+        const Ints4 k = __builtin_convertvector(x, Ints4);
+        const Frames4 fraction = x - __builtin_convertvector(k, Frames4);
+        TablePair pairs[4];
+        for (int lane = 0; lane < 4; lane++) {
+            std::memcpy(&pairs[lane], table + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
+        }
+        const Frames4 low01 = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
+        const Frames4 low23 = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
+        const Frames4 left = __builtin_shufflevector(low01, low23, 0, 2, 4, 6);
+        const Frames4 right = __builtin_shufflevector(low01, low23, 1, 3, 5, 7);
+        storeFrames(values + i, left + fraction * (right - left));
+    }
+    for (; i < frames; i++) values[i] = mydsp::tableSine(values[i]);
+}
+
+// The six channel products of frames [from, to), frame by frame, each
+// channel's input read after the lower channels' outputs were written.
+ZELVO_INLINE void multiplyFrames(int from, int to, const float* gains, const float* sines, float* const* in,
+                                 float* const* out, int offset)
+{
+    for (int i = from; i < to; i++) {
+        const float g = gains[i];
+        const float s = sines[i];
+        const int f = offset + i;
+        out[0][f] = (g * in[0][f]) * s;
+        out[1][f] = (g * in[1][f]) * s;
+        out[2][f] = (in[2][f] * s) * g;
+        out[3][f] = (in[3][f] * s) * g;
+        out[4][f] = (in[4][f] * s) * g;
+        out[5][f] = (s * in[5][f]) * g;
+    }
+}
+
+// The same products a run of frames at a time, channel after channel.
+template <typename Frames>
+ZELVO_INLINE void multiplyRuns(int frames, const float* gains, const float* sines, float* const* in,
+                               float* const* out, int offset)
+{
+    constexpr int lanes = sizeof(Frames) / sizeof(float);
+    int i = 0;
+    for (; i + lanes <= frames; i += lanes) {
+        Frames g;
+        Frames s;
+        Frames x[6];
+        loadFrames(g, gains + i);
+        loadFrames(s, sines + i);
+        const int f = offset + i;
+        loadFrames(x[0], in[0] + f);
+        storeFrames(out[0] + f, (g * x[0]) * s);
+        loadFrames(x[1], in[1] + f);
+        storeFrames(out[1] + f, (g * x[1]) * s);
+        loadFrames(x[2], in[2] + f);
+        storeFrames(out[2] + f, (x[2] * s) * g);
+        loadFrames(x[3], in[3] + f);
+        storeFrames(out[3] + f, (x[3] * s) * g);
+        loadFrames(x[4], in[4] + f);
+        storeFrames(out[4] + f, (x[4] * s) * g);
+        loadFrames(x[5], in[5] + f);
+        storeFrames(out[5] + f, (s * x[5]) * g);
+    }
+    multiplyFrames(i, frames, gains, sines, in, out, offset);
+}
+
+#ifdef ZELVO_AVX2_COPY
+__attribute__((target("avx2"))) void multiplyChannels(int frames, const float* gains, const float* sines,
+                                                      float* const* in, float* const* out, int offset)
+{
+    multiplyRuns<Frames8>(frames, gains, sines, in, out, offset);
+}
+
+__attribute__((target("default")))
+#endif
+void multiplyChannels(int frames, const float* gains, const float* sines, float* const* in, float* const* out,
+                      int offset)
+{
+    multiplyRuns<Frames4>(frames, gains, sines, in, out, offset);
 }
 
 }  // namespace
@@ -151,52 +303,26 @@ void mydsp::compute(int count, float** inputs, float** outputs)
     if (count <= 0) return;
 
     // The serial chain runs in registers; the state is written back once.
-    float gain = gainState[1];
-    float freq = freqState[1];
+    Smoother gain = {gainState[1], gainTarget};
+    Smoother freq = {freqState[1], freqTarget};
     float phase = phaseState[1];
-    const float period = samplePeriod;
-    const bool grouped = groupsAreSafe(count, in, out);
-    // The serial chain leaves each frame's gain and sine here; the channel
-    // products then run over them, four frames per register.
-    alignas(16) float gains[kChunkFrames];
-    alignas(16) float sines[kChunkFrames];
+    const bool runs = runsAreSafe(count, in, out);
+    // The chain leaves each frame's gain and phase here; the lookups and the
+    // channel products then run over whole registers of frames.
+    alignas(32) float gains[kChunkFrames];
+    alignas(32) float sines[kChunkFrames];
     for (int start = 0; start < count; start += kChunkFrames) {
         const int frames = std::min(kChunkFrames, count - start);
-        for (int i = 0; i < frames; i++) {
-            gain = gain * 0.999f + gainTarget;
-            freq = freq * 0.999f + freqTarget;
-            phase = wrapPhase(freq * period + phase);
-            gains[i] = gain;
-            sines[i] = tableSine(phase);
-        }
-        int i = 0;
-        if (grouped) {
-            for (; i + 4 <= frames; i += 4) {
-                const Frames4 g = load4(gains + i);
-                const Frames4 s = load4(sines + i);
-                const int f = start + i;
-                store4(out[0] + f, (g * load4(in[0] + f)) * s);
-                store4(out[1] + f, (g * load4(in[1] + f)) * s);
-                store4(out[2] + f, (load4(in[2] + f) * s) * g);
-                store4(out[3] + f, (load4(in[3] + f) * s) * g);
-                store4(out[4] + f, (load4(in[4] + f) * s) * g);
-                store4(out[5] + f, (s * load4(in[5] + f)) * g);
-            }
-        }
-        for (; i < frames; i++) {
-            const float g = gains[i];
-            const float s = sines[i];
-            const int f = start + i;
-            out[0][f] = (g * in[0][f]) * s;
-            out[1][f] = (g * in[1][f]) * s;
-            out[2][f] = (in[2][f] * s) * g;
-            out[3][f] = (in[3][f] * s) * g;
-            out[4][f] = (in[4][f] * s) * g;
-            out[5][f] = (s * in[5][f]) * g;
+        runChain(frames, gain, freq, phase, samplePeriod, gains, sines);
+        lookUpSines(frames, sines);
+        if (runs) {
+            multiplyChannels(frames, gains, sines, in, out, start);
+        } else {
+            multiplyFrames(0, frames, gains, sines, in, out, start);
         }
     }
 
-    gainState[0] = gainState[1] = gain;
-    freqState[0] = freqState[1] = freq;
+    gainState[0] = gainState[1] = gain.value;
+    freqState[0] = freqState[1] = freq.value;
     phaseState[0] = phaseState[1] = phase;
 }

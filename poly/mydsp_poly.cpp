@@ -46,6 +46,124 @@ void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, in
     if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
+// Runs of consecutive frames of one channel, one register each. Every lane
+// gets the very single-precision operation the frame-by-frame code applies.
+typedef float Frames4 __attribute__((vector_size(16)));
+typedef int32_t Bits4 __attribute__((vector_size(16)));
+typedef float Frames8 __attribute__((vector_size(32)));
+typedef int32_t Bits8 __attribute__((vector_size(32)));
+
+// The mixing loop gets an AVX2 copy that the loader picks on CPUs that have
+// it; every other x86-64 CPU runs the SSE2 copy, with the same bits. Building
+// with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can check it
+// on any machine.
+#if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
+#define ZELVO_AVX2_COPY 1
+#endif
+#define ZELVO_INLINE inline __attribute__((always_inline))
+
+template <typename Frames>
+ZELVO_INLINE void loadFrames(Frames& frames, const float* samples)
+{
+    std::memcpy(&frames, samples, sizeof frames);
+}
+
+template <typename Frames>
+ZELVO_INLINE void storeFrames(float* samples, const Frames& frames)
+{
+    std::memcpy(samples, &frames, sizeof frames);
+}
+
+// Raises each lane of the peak to |x| where that is larger. As with
+// std::max, a NaN never wins and equal values are the same bits, so the peak
+// of a block does not depend on the order its samples are visited in.
+template <typename Frames, typename Bits>
+ZELVO_INLINE void raisePeak(Frames& peak, const Frames& x)
+{
+    const Frames magnitude = reinterpret_cast<Frames>(reinterpret_cast<Bits>(x) & 0x7fffffff);
+    peak = magnitude > peak ? magnitude : peak;
+}
+
+// Adds one channel of a voice into the output and returns the channel's
+// peak. Into an output that holds nothing yet (`first`), 0 + x is written:
+// exactly what adding to a cleared output gives, -0 coming out as +0.
+template <bool first, typename Frames, typename Bits>
+ZELVO_INLINE float mixRuns(int count, const float* voice, float* output)
+{
+    constexpr int lanes = sizeof(Frames) / sizeof(float);
+    Frames peakA = {};
+    Frames peakB = {};
+    int k = 0;
+    for (; k + 2 * lanes <= count; k += 2 * lanes) {
+        Frames a;
+        Frames b;
+        loadFrames(a, voice + k);
+        loadFrames(b, voice + k + lanes);
+        if (first) {
+            storeFrames(output + k, 0.0f + a);
+            storeFrames(output + k + lanes, 0.0f + b);
+        } else {
+            Frames mixedA;
+            Frames mixedB;
+            loadFrames(mixedA, output + k);
+            loadFrames(mixedB, output + k + lanes);
+            storeFrames(output + k, mixedA + a);
+            storeFrames(output + k + lanes, mixedB + b);
+        }
+        raisePeak<Frames, Bits>(peakA, a);
+        raisePeak<Frames, Bits>(peakB, b);
+    }
+    raisePeak<Frames, Bits>(peakA, peakB);
+    float peak = 0.0f;
+    for (int lane = 0; lane < lanes; lane++) peak = std::max(peak, peakA[lane]);
+    for (; k < count; k++) {
+        const float x = voice[k];
+        output[k] = first ? 0.0f + x : output[k] + x;
+        peak = std::max(peak, std::fabs(x));
+    }
+    return peak;
+}
+
+// `first`: the output holds nothing yet, see mixRuns.
+#ifdef ZELVO_AVX2_COPY
+__attribute__((target("avx2"))) float mixChannel(int count, const float* voice, float* output, bool first)
+{
+    return first ? mixRuns<true, Frames8, Bits8>(count, voice, output)
+                 : mixRuns<false, Frames8, Bits8>(count, voice, output);
+}
+
+__attribute__((target("default")))
+#endif
+float mixChannel(int count, const float* voice, float* output, bool first)
+{
+    return first ? mixRuns<true, Frames4, Bits4>(count, voice, output)
+                 : mixRuns<false, Frames4, Bits4>(count, voice, output);
+}
+
+void clearChannels(int count, float** outputs, int channels)
+{
+    for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
+}
+
+bool overlap(const float* a, const float* b, int count)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    return x < y + bytes && y < x + bytes;
+}
+
+bool sharesMemory(int count, float** inputs, int inputCount, float** outputs, int outputCount)
+{
+    if (inputs == nullptr) return false;
+    for (int c = 0; c < inputCount; c++) {
+        for (int j = 0; j < outputCount; j++) {
+            if (overlap(inputs[c], outputs[j], count)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
@@ -170,36 +288,30 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
     // carry the changed ones to the voices before they render.
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
 
-    for (int j = 0; j < getNumOutputs(); j++) std::fill_n(outputs[j], count, 0.0f);
+    const int channels = getNumOutputs();
+    // The first voice mixed writes 0 + x instead of adding to a cleared
+    // output: the same bits, one pass fewer. Voices read the inputs, so when
+    // the outputs share memory with them the clear has to come first.
+    bool cleared = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+    if (cleared) clearChannels(count, outputs, channels);
 
     float** mix = mixBuffers.data();
-    if (!manageVoices) {
-        for (dsp_voice* voice : voiceTable) {
-            voice->compute(count, inputs, mix);
-            for (int j = 0; j < getNumOutputs(); j++) {
-                for (int k = 0; k < count; k++) outputs[j][k] += mix[j][k];
-            }
-        }
-        return;
-    }
-
     for (dsp_voice* voice : voiceTable) {
-        if (voice->currentNote == kVoiceFree) continue;
+        if (manageVoices && voice->currentNote == kVoiceFree) continue;
         voice->compute(count, inputs, mix);
         // The peak is the voice's own level, before mixing.
         float peak = 0.0f;
-        for (int j = 0; j < getNumOutputs(); j++) {
-            for (int k = 0; k < count; k++) {
-                const float sample = mix[j][k];
-                outputs[j][k] += sample;
-                peak = std::max(peak, std::fabs(sample));
-            }
+        for (int j = 0; j < channels; j++) {
+            peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !cleared));
         }
+        cleared = true;
+        if (!manageVoices) continue;
         voice->peakLevel = peak;
         if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
             voice->currentNote = kVoiceFree;
         }
     }
+    if (!cleared) clearChannels(count, outputs, channels);
 }
 
 int mydsp_poly::claimVoice(int index)
