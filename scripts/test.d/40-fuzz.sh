@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz, writes their seed corpora
+# with the library's own writer, and runs each for a bounded time
+# (ZELVO_FUZZ_SECONDS, 30 by default; set it higher for a longer run on
+# demand). Any crash, sanitizer report or broken check fails the stage; the
+# input that caused it is kept in build-fuzz/findings/<target>/.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+seconds=${ZELVO_FUZZ_SECONDS:-30}
+jobs=$(nproc)
+
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVO_FUZZ=ON \
+      -DZELVO_BUILD_TESTS=OFF -DZELVO_BUILD_TOOLS=OFF -DZELVO_BUILD_BENCHMARKS=OFF > /dev/null
+cmake --build build-fuzz -j "$jobs" --target json_description_fuzzer parameter_metadata_fuzzer \
+      c_interface_fuzzer fuzz_corpus
+
+seeds=build-fuzz/seeds
+rm -rf "$seeds"
+build-fuzz/fuzz/fuzz_corpus "$seeds"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for target in json_description_fuzzer:json parameter_metadata_fuzzer:metadata c_interface_fuzzer:calls; do
+    fuzzer=${target%%:*}
+    seed=${target##*:}
+    corpus=build-fuzz/corpus/$fuzzer
+    findings=build-fuzz/findings/$fuzzer
+    rm -rf "$corpus"
+    mkdir -p "$corpus" "$findings"
+    cp "$seeds/$seed"/* "$corpus"/
+    log=build-fuzz/$fuzzer.log
+    # The plug-in prints a line per stolen voice: standard output is closed.
+    if build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+           -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1; then
+        result=ok
+    else
+        result=FAILED
+        status=1
+        tail -n 60 "$log"
+    fi
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    files=$(find "$corpus" -type f | wc -l)
+    bytes=$(du -sb "$corpus" | cut -f1)
+    echo "$fuzzer: $result, ${executions:-?} executions in ${seconds} s, corpus $files inputs ($bytes bytes)," \
+         "$(find "$seeds/$seed" -type f | wc -l) seeds"
+done
+exit "$status"
