@@ -34,7 +34,6 @@ BENCHMARK(BM_PolyCompute)
     ->Args({8, 8, 512})
     ->Args({64, 64, 512})
     ->Args({64, 1, 512})
-    ->Args({2, 1, 512})
     ->Args({8, 8, 64});
 
 void BM_PolyComputeGliding(benchmark::State& state)

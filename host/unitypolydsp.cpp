@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "generated/mydsp.h"
@@ -12,6 +13,54 @@ namespace {
 uint32_t countOrZero(int value)
 {
     return value > 0 ? static_cast<uint32_t>(value) : 0u;
+}
+
+// Four consecutive floats in one SSE register; moving them through it keeps
+// every bit.
+typedef float Floats4 __attribute__((vector_size(16)));
+
+Floats4 loadFloats(const float* samples)
+{
+    Floats4 v;
+    std::memcpy(&v, samples, sizeof v);
+    return v;
+}
+
+void storeFloats(float* samples, Floats4 v)
+{
+    std::memcpy(samples, &v, sizeof v);
+}
+
+// A stereo host block into two staging channels, four frames at a time.
+void splitStereo(const float* host, uint32_t frames, float* left, float* right)
+{
+    uint32_t f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        const Floats4 a = loadFloats(host + 2 * static_cast<size_t>(f));
+        const Floats4 b = loadFloats(host + 2 * static_cast<size_t>(f) + 4);
+        storeFloats(left + f, __builtin_shufflevector(a, b, 0, 2, 4, 6));
+        storeFloats(right + f, __builtin_shufflevector(a, b, 1, 3, 5, 7));
+    }
+    for (; f < frames; f++) {
+        left[f] = host[2 * static_cast<size_t>(f)];
+        right[f] = host[2 * static_cast<size_t>(f) + 1];
+    }
+}
+
+// Two staging channels into a stereo host block, four frames at a time.
+void joinStereo(const float* left, const float* right, uint32_t frames, float* host)
+{
+    uint32_t f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        const Floats4 l = loadFloats(left + f);
+        const Floats4 r = loadFloats(right + f);
+        storeFloats(host + 2 * static_cast<size_t>(f), __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        storeFloats(host + 2 * static_cast<size_t>(f) + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
+    }
+    for (; f < frames; f++) {
+        host[2 * static_cast<size_t>(f)] = left[f];
+        host[2 * static_cast<size_t>(f) + 1] = right[f];
+    }
 }
 
 }  // namespace
@@ -49,33 +98,44 @@ void unitypolydsp::unityProcess(float* inBuffer, float* outBuffer, int frames, i
     interleave(outBuffer, std::min(countOrZero(frames), outputBuffers->frameCount), countOrZero(outChannels));
 }
 
+// Both copies run channel by channel, each staging channel in one sweep (a
+// stereo host's two channels in one shared sweep). The result is the
+// frame-by-frame one: the host block being read is not written during the
+// sweep, and the block being written is not read.
 void unitypolydsp::deinterleave(const float* inBuffer, uint32_t frames, uint32_t hostChannels)
 {
     const uint32_t channels = inputBuffers->channelCount;
     const uint32_t copied = std::min(channels, hostChannels);
     float** planar = inputBuffers->channelBuffers;
-    for (uint32_t f = 0; f < frames; f++) {
-        const float* frame = inBuffer + static_cast<size_t>(f) * hostChannels;
-        for (uint32_t c = 0; c < copied; c++) {
-            planar[c][f] = frame[c];
-        }
-        for (uint32_t c = copied; c < channels; c++) {
-            planar[c][f] = 0.0f;
-        }
+    uint32_t c = 0;
+    if (hostChannels == 2 && copied == 2) {
+        splitStereo(inBuffer, frames, planar[0], planar[1]);
+        c = 2;
     }
+    for (; c < copied; c++) {
+        const float* host = inBuffer + c;
+        float* staged = planar[c];
+        for (uint32_t f = 0; f < frames; f++) staged[f] = host[static_cast<size_t>(f) * hostChannels];
+    }
+    for (c = copied; c < channels; c++) std::fill_n(planar[c], frames, 0.0f);
 }
 
 void unitypolydsp::interleave(float* outBuffer, uint32_t frames, uint32_t hostChannels)
 {
     const uint32_t copied = std::min(outputBuffers->channelCount, hostChannels);
     float** planar = outputBuffers->channelBuffers;
-    for (uint32_t f = 0; f < frames; f++) {
-        float* frame = outBuffer + static_cast<size_t>(f) * hostChannels;
-        for (uint32_t c = 0; c < copied; c++) {
-            frame[c] = planar[c][f];
-        }
-        for (uint32_t c = copied; c < hostChannels; c++) {
-            frame[c] = 0.0f;
-        }
+    uint32_t c = 0;
+    if (hostChannels == 2 && copied == 2) {
+        joinStereo(planar[0], planar[1], frames, outBuffer);
+        c = 2;
+    }
+    for (; c < copied; c++) {
+        const float* staged = planar[c];
+        float* host = outBuffer + c;
+        for (uint32_t f = 0; f < frames; f++) host[static_cast<size_t>(f) * hostChannels] = staged[f];
+    }
+    for (c = copied; c < hostChannels; c++) {
+        float* host = outBuffer + c;
+        for (uint32_t f = 0; f < frames; f++) host[static_cast<size_t>(f) * hostChannels] = 0.0f;
     }
 }
