@@ -1,0 +1,239 @@
+// The instrument's mix of real oscillator voices, bit for bit: a cleared
+// output plus each rendered voice's own signal in voice order, whatever the
+// block length, and with the voices hearing the cleared output when the
+// outputs share memory with the inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio_block.h"
+#include "generated/mydsp.h"
+#include "generated/reference_oscillator.h"
+#include "poly/mydsp_poly.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+mydsp& oscillatorOf(dsp_voice* voice)
+{
+    return *static_cast<mydsp*>(voice->innerDsp);
+}
+
+// Deterministic noise in which every seventh sample is a zero of alternating
+// sign, so voices produce both signs of zero.
+class NoiseWithZeros {
+public:
+    explicit NoiseWithZeros(uint32_t seed) : state(seed) {}
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        if (++count % 7 == 0) return (count / 7) % 2 ? -0.0f : 0.0f;
+        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+    }
+
+private:
+    uint32_t state;
+    uint32_t count = 0;
+};
+
+bool isNegativeZero(float x)
+{
+    return x == 0.0f && std::signbit(x);
+}
+
+std::string firstDifference(const AudioBlock& actual, const AudioBlock& expected)
+{
+    for (size_t c = 0; c < expected.data.size(); c++) {
+        for (size_t f = 0; f < expected.data[c].size(); f++) {
+            if (floatBits(actual.data[c][f]) != floatBits(expected.data[c][f])) {
+                std::ostringstream out;
+                out.precision(9);
+                out << "channel " << c << " frame " << f << ": got " << actual.data[c][f] << ", expected "
+                    << expected.data[c][f];
+                return out.str();
+            }
+        }
+    }
+    return {};
+}
+
+// Each voice's oscillator written out once more, advanced only in the blocks
+// in which the instrument renders that voice.
+struct MixReference {
+    MixReference(mydsp_poly& poly) : poly(poly), voices(poly.voiceTable.size(), ReferenceOscillator(kRate)) {}
+
+    // Which voices render the next block: with voice management only those
+    // that are not free.
+    std::vector<bool> rendered() const
+    {
+        std::vector<bool> result;
+        for (dsp_voice* voice : poly.voiceTable) result.push_back(!poly.manageVoices || voice->currentNote != kVoiceFree);
+        return result;
+    }
+
+    // The block the instrument must give for `input`, the voices' controls
+    // read after it ran; each voice's own peak goes to `peaks`.
+    AudioBlock mix(const std::vector<bool>& render, AudioBlock& input, std::vector<float>& peaks,
+                   int& negativeZeros)
+    {
+        const int frames = static_cast<int>(input.data[0].size());
+        AudioBlock out(6, frames, 0.0f);
+        peaks.assign(voices.size(), 0.0f);
+        for (size_t v = 0; v < voices.size(); v++) {
+            if (!render[v]) continue;
+            mydsp& controls = oscillatorOf(poly.voiceTable[v]);
+            AudioBlock own(6, frames);
+            voices[v].run(controls.volumeZone, controls.freqZone, frames, input.channels(), own.channels());
+            for (int c = 0; c < 6; c++) {
+                for (int f = 0; f < frames; f++) {
+                    const float x = own.data[c][f];
+                    out.data[c][f] += x;
+                    peaks[v] = std::max(peaks[v], std::fabs(x));
+                    if (isNegativeZero(x)) negativeZeros++;
+                }
+            }
+        }
+        return out;
+    }
+
+    mydsp_poly& poly;
+    std::vector<ReferenceOscillator> voices;
+};
+
+struct MixCase {
+    const char* name;
+    bool manage;
+    int voices;
+    std::vector<int> pitches;
+    std::vector<int> released;
+};
+
+std::ostream& operator<<(std::ostream& out, const MixCase& c)
+{
+    return out << c.name;
+}
+
+const MixCase kMixCases[] = {
+    {"managed_three_of_five_sounding_one_released", true, 5, {60, 64, 67}, {64}},
+    {"unmanaged_free_voices_render_too", false, 4, {48, 72}, {}},
+    {"one_voice", true, 1, {69}, {}},
+};
+
+// Ragged lengths, the 4096-frame slice limit and beyond it.
+const int kBlockLengths[] = {512, 3, 64, 4097, 100, 9000, 1, 31, 4096};
+
+class VoiceMix : public testing::TestWithParam<MixCase> {};
+
+TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice_order)
+{
+    const MixCase& param = GetParam();
+    mydsp_poly poly(new mydsp(), param.voices, param.manage, true);
+    poly.init(kRate);
+    for (int pitch : param.pitches) poly.keyOn(0, pitch, 100);
+    for (int pitch : param.released) poly.keyOff(0, pitch, 0);
+    MixReference reference(poly);
+    NoiseWithZeros noise(99u);
+    int negativeZeros = 0;
+
+    for (int frames : kBlockLengths) {
+        SCOPED_TRACE(frames);
+        AudioBlock input(6, frames);
+        for (auto& channel : input.data)
+            for (float& sample : channel) sample = noise.next();
+        AudioBlock output(6, frames, 7.0f);
+        const std::vector<bool> render = reference.rendered();
+        poly.compute(frames, input.channels(), output.channels());
+
+        std::vector<float> peaks;
+        const AudioBlock expected = reference.mix(render, input, peaks, negativeZeros);
+        ASSERT_EQ(firstDifference(output, expected), "");
+        // A long block is rendered in slices; the peak kept is the last one's.
+        if (param.manage && frames <= kMixBufferFrames) {
+            for (size_t v = 0; v < render.size(); v++) {
+                if (render[v]) {
+                    EXPECT_EQ(floatBits(poly.voiceTable[v]->peakLevel), floatBits(peaks[v])) << "voice " << v;
+                }
+            }
+        }
+    }
+    // The fixture reaches the one sum where writing a voice would differ from
+    // adding it to a cleared output: 0 + -0 is +0.
+    EXPECT_GT(negativeZeros, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instruments, VoiceMix, testing::ValuesIn(kMixCases),
+                         [](const testing::TestParamInfo<MixCase>& info) { return std::string(info.param.name); });
+
+// Each channel's input and output in one buffer of that channel; the output
+// starts `outputShift` frames after the input.
+struct SharedLayout {
+    const char* name;
+    int outputShift;
+};
+
+std::ostream& operator<<(std::ostream& out, const SharedLayout& layout)
+{
+    return out << layout.name;
+}
+
+class SharedBuffers : public testing::TestWithParam<SharedLayout> {};
+
+TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earlier_voices_mixed)
+{
+    constexpr int kFrames = 300;
+    constexpr int kStart = 16;
+    const int shift = GetParam().outputShift;
+    mydsp_poly poly(new mydsp(), 3, true, true);
+    poly.init(kRate);
+    poly.keyOn(0, 57, 100);
+    poly.keyOn(0, 64, 100);
+    MixReference reference(poly);
+    NoiseWithZeros noise(5u);
+
+    for (int block = 0; block < 4; block++) {
+        SCOPED_TRACE(block);
+        AudioBlock memory(6, kFrames + 2 * kStart);
+        for (auto& channel : memory.data)
+            for (float& sample : channel) sample = noise.next();
+        AudioBlock expected(6, kFrames + 2 * kStart);
+        for (int c = 0; c < 6; c++) std::copy(memory.data[c].begin(), memory.data[c].end(), expected.data[c].begin());
+        const std::vector<bool> render = reference.rendered();
+        std::vector<float*> in = memory.at(kStart);
+        std::vector<float*> out = memory.at(kStart + shift);
+        poly.compute(kFrames, in.data(), out.data());
+
+        // The instrument's steps on a copy: clear, then each voice reads the
+        // memory as it is then and is added in.
+        std::vector<float*> expectedIn = expected.at(kStart);
+        std::vector<float*> expectedOut = expected.at(kStart + shift);
+        for (float* channel : expectedOut) std::fill_n(channel, kFrames, 0.0f);
+        for (size_t v = 0; v < render.size(); v++) {
+            if (!render[v]) continue;
+            const mydsp& controls = oscillatorOf(poly.voiceTable[v]);
+            AudioBlock own(6, kFrames);
+            reference.voices[v].run(controls.volumeZone, controls.freqZone, kFrames, expectedIn.data(),
+                                    own.channels());
+            for (int c = 0; c < 6; c++) {
+                for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.data[c][f];
+            }
+        }
+        ASSERT_EQ(firstDifference(memory, expected), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SharedBuffers,
+                         testing::Values(SharedLayout{"in_place", 0}, SharedLayout{"outputs_five_frames_on", 5},
+                                         SharedLayout{"outputs_five_frames_back", -5}),
+                         [](const testing::TestParamInfo<SharedLayout>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
