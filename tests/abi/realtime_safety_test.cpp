@@ -86,10 +86,12 @@ void throwAndCatch()
 void throwWhileThePluginAllocates()
 {
     // The context's first allocation fails; the plug-in catches the failure.
+    // The plug-in is loaded before allocations start failing.
+    const ZelvoPluginApi& api = plugin();
     allocation_counter::failAfter(0);
-    ZelvoContext* context = plugin().Zelvo_contextNew(64, 2);
+    ZelvoContext* context = api.Zelvo_contextNew(64, 2);
     allocation_counter::stopFailing();
-    plugin().Zelvo_delete(context);
+    api.Zelvo_delete(context);
 }
 
 void writeBufferedThroughGlobalSymbol()
