@@ -49,8 +49,9 @@ public:
     // restarts the cycle at 0, so the lookup stays inside the table.
     static float wrapPhase(float t)
     {
-        // Inside one cycle floorf(t) is +0 and t comes out as it went in.
-        if (t > 0.0f && t < 1.0f) return t;
+        // Inside one cycle floorf(t) is +0 and t comes out as it went in:
+        // all frames of a period but the one that wraps.
+        if (__builtin_expect(t > 0.0f && t < 1.0f, 1)) return t;
         const float phase = t - floorf(t);
         return (phase >= 0.0f && phase < 1.0f) ? phase : 0.0f;
     }

@@ -289,11 +289,12 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
 
     const int channels = getNumOutputs();
-    // The first voice mixed writes 0 + x instead of adding to a cleared
-    // output: the same bits, one pass fewer. Voices read the inputs, so when
-    // the outputs share memory with them the clear has to come first.
-    bool cleared = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
-    if (cleared) clearChannels(count, outputs, channels);
+    // The outputs start as the first voice mixed, 0 + x written instead of
+    // added to a cleared block: the same bits, one pass fewer. Voices read
+    // the inputs, so when the outputs share memory with them the clear comes
+    // first, as it always did.
+    bool summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+    if (summing) clearChannels(count, outputs, channels);
 
     float** mix = mixBuffers.data();
     for (dsp_voice* voice : voiceTable) {
@@ -302,16 +303,16 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
         // The peak is the voice's own level, before mixing.
         float peak = 0.0f;
         for (int j = 0; j < channels; j++) {
-            peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !cleared));
+            peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !summing));
         }
-        cleared = true;
+        summing = true;
         if (!manageVoices) continue;
         voice->peakLevel = peak;
         if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
             voice->currentNote = kVoiceFree;
         }
     }
-    if (!cleared) clearChannels(count, outputs, channels);
+    if (!summing) clearChannels(count, outputs, channels);
 }
 
 int mydsp_poly::claimVoice(int index)
