@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
 """The plug-in's speed targets as ratios from one benchmark run.
 
-    ratios.py BENCH_BINARY [benchmark flags...]   run the binary once, then print
-    ratios.py --json RUN.json                     read a --benchmark_format=json run
-    ratios.py --compare OLD.json NEW.json         per benchmark, NEW time / OLD time
+    ratios.py [--fastest] BENCH_BINARY [benchmark flags...]  run the binary once, then print
+    ratios.py [--fastest] --json RUN.json          read a --benchmark_format=json run
+    ratios.py [--fastest] --compare OLD.json NEW.json   per benchmark, NEW time / OLD time
 
-With repetitions the median of each benchmark is used.
+With repetitions each benchmark's median is used, or with --fastest its
+fastest repetition: on a shared machine other work only ever adds time, so
+the fastest of many repetitions is the steadiest estimate of the cost itself.
 """
 import json
 import subprocess
 import sys
 
 
-def cpu_times(run):
-    """Benchmark name -> CPU time in ns (the median when repeated)."""
+def cpu_times(run, fastest=False):
+    """Benchmark name -> CPU time in ns (the median, or the fastest, when repeated)."""
     singles, medians = {}, {}
     for b in run["benchmarks"]:
         name = b.get("run_name", b["name"])
@@ -23,6 +25,8 @@ def cpu_times(run):
                 medians[name] = ns
         else:
             singles.setdefault(name, []).append(ns)
+    if fastest:
+        return {name: min(v) for name, v in singles.items()}
     times = {name: sorted(v)[len(v) // 2] for name, v in singles.items()}
     times.update(medians)
     return times
@@ -86,16 +90,23 @@ def print_compare(old, new):
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[1] == "--json":
-        with open(argv[2]) as f:
-            print_targets(cpu_times(json.load(f)))
-    elif len(argv) >= 4 and argv[1] == "--compare":
-        with open(argv[2]) as f, open(argv[3]) as g:
-            print_compare(cpu_times(json.load(f)), cpu_times(json.load(g)))
-    elif len(argv) >= 2 and not argv[1].startswith("-"):
-        out = subprocess.run([argv[1], "--benchmark_format=json", *argv[2:]], check=True,
+    args = argv[1:]
+    fastest = bool(args) and args[0] == "--fastest"
+    if fastest:
+        args = args[1:]
+
+    def load(path):
+        with open(path) as f:
+            return cpu_times(json.load(f), fastest)
+
+    if len(args) >= 2 and args[0] == "--json":
+        print_targets(load(args[1]))
+    elif len(args) >= 3 and args[0] == "--compare":
+        print_compare(load(args[1]), load(args[2]))
+    elif args and not args[0].startswith("-"):
+        out = subprocess.run([args[0], "--benchmark_format=json", *args[1:]], check=True,
                              stdout=subprocess.PIPE, text=True).stdout
-        print_targets(cpu_times(json.loads(out)))
+        print_targets(cpu_times(json.loads(out), fastest))
     else:
         print(__doc__.strip(), file=sys.stderr)
         return 2

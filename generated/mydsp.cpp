@@ -93,8 +93,7 @@ int mydsp::getOutputRate(int channel)
 
 namespace {
 
-// Frames per pass of the serial chain: its scratch stays on the stack and in
-// the first-level cache.
+// The smoothers are checked for rest once per this many frames.
 constexpr int kChunkFrames = 64;
 
 // Runs of consecutive frames of one channel, one register each. Every lane
@@ -104,10 +103,10 @@ typedef float Frames8 __attribute__((vector_size(32)));
 typedef int32_t Ints4 __attribute__((vector_size(16)));
 typedef float TablePair __attribute__((vector_size(8)));
 
-// The channel loops get an AVX2 copy that the loader picks on CPUs that have
-// it; every other x86-64 CPU runs the SSE2 copy, with the same bits. Building
-// with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can check it
-// on any machine.
+// The rendering loop gets an AVX2 copy that the loader picks on CPUs that
+// have it; every other x86-64 CPU runs the SSE2 copy, with the same bits.
+// Building with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can
+// check it on any machine.
 #if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
 #define ZELVO_AVX2_COPY 1
 #endif
@@ -147,7 +146,7 @@ bool runsAreSafe(int count, float* const* in, float* const* out)
     return true;
 }
 
-bool sameBits(float a, float b)
+ZELVO_INLINE bool sameBits(float a, float b)
 {
     uint32_t x;
     uint32_t y;
@@ -156,135 +155,142 @@ bool sameBits(float a, float b)
     return x == y;
 }
 
-// One smoother with its target for the length of a block.
-struct Smoother {
-    float value;
-    float target;
+// The serial part of the oscillator, kept in registers for a block.
+struct Chain {
+    float gain;
+    float freq;
+    float phase;
+    float gainTarget;
+    float freqTarget;
+    float period;
 
-    // The step is a fixed function of the value's bits: once a step gives the
-    // same bits back, every later step does too, so a held control costs no
+    // One frame. A smoother at rest keeps its value, which is exactly what
+    // stepping it would give.
+    template <bool gainAtRest, bool freqAtRest>
+    ZELVO_INLINE void step()
+    {
+        if (!gainAtRest) gain = gain * 0.999f + gainTarget;
+        if (!freqAtRest) freq = freq * 0.999f + freqTarget;
+        phase = mydsp::wrapPhase(freq * period + phase);
+    }
+
+    // A step is a fixed function of the value's bits: once it gives the same
+    // bits back, every later step does too, so a held control costs no
     // recurrence at all.
-    bool settled() const { return sameBits(value * 0.999f + target, value); }
+    bool gainAtRest() const { return sameBits(gain * 0.999f + gainTarget, gain); }
+    bool freqAtRest() const { return sameBits(freq * 0.999f + freqTarget, freq); }
 };
 
-// The serial part over `frames` frames: both smoothers and the phase, leaving
-// each frame's gain and phase in the scratch. A settled smoother keeps its
-// value, which is exactly what stepping it would give.
-template <bool gainSettled, bool freqSettled>
-void runChain(int frames, Smoother& gain, Smoother& freq, float& phase, float period, float* gains, float* phases)
+// mydsp::tableSine of four phases; each lookup reads its two neighbouring
+// entries in one load.
+ZELVO_INLINE Frames4 tableSines(const Frames4& phases)
 {
-    float g = gain.value;
-    float f = freq.value;
-    float p = phase;
-    for (int i = 0; i < frames; i++) {
-        if (!gainSettled) g = g * 0.999f + gain.target;
-        if (!freqSettled) f = f * 0.999f + freq.target;
-        p = mydsp::wrapPhase(f * period + p);
-        gains[i] = g;
-        phases[i] = p;
+    const Frames4 x = phases * 65536.0f;
+    const Ints4 k = __builtin_convertvector(x, Ints4);
+    const Frames4 fraction = x - __builtin_convertvector(k, Frames4);
+    TablePair pairs[4];
+    for (int lane = 0; lane < 4; lane++) {
+        std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
     }
-    gain.value = g;
-    freq.value = f;
-    phase = p;
+    const Frames4 low = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
+    const Frames4 high = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
+    const Frames4 left = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+    const Frames4 right = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    return left + fraction * (right - left);
 }
 
-void runChain(int frames, Smoother& gain, Smoother& freq, float& phase, float period, float* gains, float* phases)
+// Four frames of the chain: their gains and their sines.
+template <bool gainAtRest, bool freqAtRest>
+ZELVO_INLINE void chainRun(Chain& chain, Frames4& gains, Frames4& sines)
 {
-    const bool gainSettled = gain.settled();
-    if (freq.settled()) {
-        if (gainSettled) return runChain<true, true>(frames, gain, freq, phase, period, gains, phases);
-        return runChain<false, true>(frames, gain, freq, phase, period, gains, phases);
+    float g[4];
+    float p[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; j++) {
+        chain.step<gainAtRest, freqAtRest>();
+        g[j] = chain.gain;
+        p[j] = chain.phase;
     }
-    if (gainSettled) return runChain<true, false>(frames, gain, freq, phase, period, gains, phases);
-    runChain<false, false>(frames, gain, freq, phase, period, gains, phases);
+    gains = Frames4{g[0], g[1], g[2], g[3]};
+    sines = tableSines(Frames4{p[0], p[1], p[2], p[3]});
 }
 
-// mydsp::tableSine of `frames` phases, in place, four at a time: each lookup
-// reads its two neighbouring entries in one load.
-void lookUpSines(int frames, float* values)
+template <bool gainAtRest, bool freqAtRest>
+ZELVO_INLINE void chainRun(Chain& chain, Frames8& gains, Frames8& sines)
 {
-    const float* table = mydsp::sineTable;
-    int i = 0;
-    for (; i + 4 <= frames; i += 4) {
-        Frames4 x;
-        loadFrames(x, values + i);
-        x = x * 65536.0f;
-        const Ints4 k = __builtin_convertvector(x, Ints4);
-        const Frames4 fraction = x - __builtin_convertvector(k, Frames4);
-        TablePair pairs[4];
-        for (int lane = 0; lane < 4; lane++) {
-            std::memcpy(&pairs[lane], table + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
-        }
-        const Frames4 low01 = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
-        const Frames4 low23 = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
-        const Frames4 left = __builtin_shufflevector(low01, low23, 0, 2, 4, 6);
-        const Frames4 right = __builtin_shufflevector(low01, low23, 1, 3, 5, 7);
-        storeFrames(values + i, left + fraction * (right - left));
-    }
-    for (; i < frames; i++) values[i] = mydsp::tableSine(values[i]);
+    Frames4 g0;
+    Frames4 s0;
+    Frames4 g1;
+    Frames4 s1;
+    chainRun<gainAtRest, freqAtRest>(chain, g0, s0);
+    chainRun<gainAtRest, freqAtRest>(chain, g1, s1);
+    gains = __builtin_shufflevector(g0, g1, 0, 1, 2, 3, 4, 5, 6, 7);
+    sines = __builtin_shufflevector(s0, s1, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// The six channel products of frames [from, to), frame by frame, each
-// channel's input read after the lower channels' outputs were written.
-ZELVO_INLINE void multiplyFrames(int from, int to, const float* gains, const float* sines, float* const* in,
-                                 float* const* out, int offset)
+// The six channel products of frame f, each channel's input read after the
+// lower channels' outputs were written.
+ZELVO_INLINE void multiplyFrame(float g, float s, float* const* in, float* const* out, int f)
 {
-    for (int i = from; i < to; i++) {
-        const float g = gains[i];
-        const float s = sines[i];
-        const int f = offset + i;
-        out[0][f] = (g * in[0][f]) * s;
-        out[1][f] = (g * in[1][f]) * s;
-        out[2][f] = (in[2][f] * s) * g;
-        out[3][f] = (in[3][f] * s) * g;
-        out[4][f] = (in[4][f] * s) * g;
-        out[5][f] = (s * in[5][f]) * g;
-    }
+    out[0][f] = (g * in[0][f]) * s;
+    out[1][f] = (g * in[1][f]) * s;
+    out[2][f] = (in[2][f] * s) * g;
+    out[3][f] = (in[3][f] * s) * g;
+    out[4][f] = (in[4][f] * s) * g;
+    out[5][f] = (s * in[5][f]) * g;
 }
 
-// The same products a run of frames at a time, channel after channel.
-template <typename Frames>
-ZELVO_INLINE void multiplyRuns(int frames, const float* gains, const float* sines, float* const* in,
-                               float* const* out, int offset)
+// Frames [from, to) a run at a time: the chain of the next run overlaps the
+// lookups and channel products of this one. Returns where the runs ended.
+template <typename Frames, bool gainAtRest, bool freqAtRest>
+ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
     constexpr int lanes = sizeof(Frames) / sizeof(float);
-    int i = 0;
-    for (; i + lanes <= frames; i += lanes) {
+    int i = from;
+    for (; i + lanes <= to; i += lanes) {
         Frames g;
         Frames s;
+        chainRun<gainAtRest, freqAtRest>(chain, g, s);
         Frames x[6];
-        loadFrames(g, gains + i);
-        loadFrames(s, sines + i);
-        const int f = offset + i;
-        loadFrames(x[0], in[0] + f);
-        storeFrames(out[0] + f, (g * x[0]) * s);
-        loadFrames(x[1], in[1] + f);
-        storeFrames(out[1] + f, (g * x[1]) * s);
-        loadFrames(x[2], in[2] + f);
-        storeFrames(out[2] + f, (x[2] * s) * g);
-        loadFrames(x[3], in[3] + f);
-        storeFrames(out[3] + f, (x[3] * s) * g);
-        loadFrames(x[4], in[4] + f);
-        storeFrames(out[4] + f, (x[4] * s) * g);
-        loadFrames(x[5], in[5] + f);
-        storeFrames(out[5] + f, (s * x[5]) * g);
+        loadFrames(x[0], in[0] + i);
+        storeFrames(out[0] + i, (g * x[0]) * s);
+        loadFrames(x[1], in[1] + i);
+        storeFrames(out[1] + i, (g * x[1]) * s);
+        loadFrames(x[2], in[2] + i);
+        storeFrames(out[2] + i, (x[2] * s) * g);
+        loadFrames(x[3], in[3] + i);
+        storeFrames(out[3] + i, (x[3] * s) * g);
+        loadFrames(x[4], in[4] + i);
+        storeFrames(out[4] + i, (x[4] * s) * g);
+        loadFrames(x[5], in[5] + i);
+        storeFrames(out[5] + i, (s * x[5]) * g);
     }
-    multiplyFrames(i, frames, gains, sines, in, out, offset);
+    return i;
+}
+
+template <typename Frames>
+ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in, float* const* out)
+{
+    const bool gainAtRest = chain.gainAtRest();
+    if (chain.freqAtRest()) {
+        if (gainAtRest) return renderRunsWith<Frames, true, true>(from, to, chain, in, out);
+        return renderRunsWith<Frames, false, true>(from, to, chain, in, out);
+    }
+    if (gainAtRest) return renderRunsWith<Frames, true, false>(from, to, chain, in, out);
+    return renderRunsWith<Frames, false, false>(from, to, chain, in, out);
 }
 
 #ifdef ZELVO_AVX2_COPY
-__attribute__((target("avx2"))) void multiplyChannels(int frames, const float* gains, const float* sines,
-                                                      float* const* in, float* const* out, int offset)
+__attribute__((target("avx2"))) int renderRuns(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
-    multiplyRuns<Frames8>(frames, gains, sines, in, out, offset);
+    return renderRunsWith<Frames8>(from, to, chain, in, out);
 }
 
 __attribute__((target("default")))
 #endif
-void multiplyChannels(int frames, const float* gains, const float* sines, float* const* in, float* const* out,
-                      int offset)
+int renderRuns(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
-    multiplyRuns<Frames4>(frames, gains, sines, in, out, offset);
+    return renderRunsWith<Frames4>(from, to, chain, in, out);
 }
 
 }  // namespace
@@ -302,27 +308,20 @@ void mydsp::compute(int count, float** inputs, float** outputs)
     if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
     if (count <= 0) return;
 
-    // The serial chain runs in registers; the state is written back once.
-    Smoother gain = {gainState[1], gainTarget};
-    Smoother freq = {freqState[1], freqTarget};
-    float phase = phaseState[1];
-    const bool runs = runsAreSafe(count, in, out);
-    // The chain leaves each frame's gain and phase here; the lookups and the
-    // channel products then run over whole registers of frames.
-    alignas(32) float gains[kChunkFrames];
-    alignas(32) float sines[kChunkFrames];
-    for (int start = 0; start < count; start += kChunkFrames) {
-        const int frames = std::min(kChunkFrames, count - start);
-        runChain(frames, gain, freq, phase, samplePeriod, gains, sines);
-        lookUpSines(frames, sines);
-        if (runs) {
-            multiplyChannels(frames, gains, sines, in, out, start);
-        } else {
-            multiplyFrames(0, frames, gains, sines, in, out, start);
+    // The state lives in registers for the block and is written back once.
+    Chain chain = {gainState[1], freqState[1], phaseState[1], gainTarget, freqTarget, samplePeriod};
+    int i = 0;
+    if (runsAreSafe(count, in, out)) {
+        for (int start = 0; start < count; start += kChunkFrames) {
+            i = renderRuns(start, std::min(count, start + kChunkFrames), chain, in, out);
         }
     }
+    for (; i < count; i++) {
+        chain.step<false, false>();
+        multiplyFrame(chain.gain, tableSine(chain.phase), in, out, i);
+    }
 
-    gainState[0] = gainState[1] = gain.value;
-    freqState[0] = freqState[1] = freq.value;
-    phaseState[0] = phaseState[1] = phase;
+    gainState[0] = gainState[1] = chain.gain;
+    freqState[0] = freqState[1] = chain.freq;
+    phaseState[0] = phaseState[1] = chain.phase;
 }
