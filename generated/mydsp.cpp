@@ -1,5 +1,7 @@
 #include "generated/mydsp.h"
 
+#include "dsp/frame_runs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -96,33 +98,8 @@ namespace {
 // The smoothers are checked for rest once per this many frames.
 constexpr int kChunkFrames = 64;
 
-// Runs of consecutive frames of one channel, one register each. Every lane
-// gets the very single-precision operation the frame-by-frame code applies.
-typedef float Frames4 __attribute__((vector_size(16)));
-typedef float Frames8 __attribute__((vector_size(32)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
+// Two neighbouring table entries in one load.
 typedef float TablePair __attribute__((vector_size(8)));
-
-// The rendering loop gets an AVX2 copy that the loader picks on CPUs that
-// have it; every other x86-64 CPU runs the SSE2 copy, with the same bits.
-// Building with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can
-// check it on any machine.
-#if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
-#define ZELVO_AVX2_COPY 1
-#endif
-#define ZELVO_INLINE inline __attribute__((always_inline))
-
-template <typename Frames>
-ZELVO_INLINE void loadFrames(Frames& frames, const float* samples)
-{
-    std::memcpy(&frames, samples, sizeof frames);
-}
-
-template <typename Frames>
-ZELVO_INLINE void storeFrames(float* samples, const Frames& frames)
-{
-    std::memcpy(samples, &frames, sizeof frames);
-}
 
 bool overlap(const float* a, const float* b, int count)
 {
@@ -186,7 +163,7 @@ struct Chain {
 ZELVO_INLINE Frames4 tableSines(const Frames4& phases)
 {
     const Frames4 x = phases * 65536.0f;
-    const Ints4 k = __builtin_convertvector(x, Ints4);
+    const Bits4 k = __builtin_convertvector(x, Bits4);
     const Frames4 fraction = x - __builtin_convertvector(k, Frames4);
     TablePair pairs[4];
     for (int lane = 0; lane < 4; lane++) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
 
 namespace {
@@ -15,31 +16,17 @@ uint32_t countOrZero(int value)
     return value > 0 ? static_cast<uint32_t>(value) : 0u;
 }
 
-// Four consecutive floats in one SSE register; moving them through it keeps
-// every bit.
-typedef float Floats4 __attribute__((vector_size(16)));
-
-Floats4 loadFloats(const float* samples)
-{
-    Floats4 v;
-    std::memcpy(&v, samples, sizeof v);
-    return v;
-}
-
-void storeFloats(float* samples, Floats4 v)
-{
-    std::memcpy(samples, &v, sizeof v);
-}
-
 // A stereo host block into two staging channels, four frames at a time.
 void splitStereo(const float* host, uint32_t frames, float* left, float* right)
 {
     uint32_t f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Floats4 a = loadFloats(host + 2 * static_cast<size_t>(f));
-        const Floats4 b = loadFloats(host + 2 * static_cast<size_t>(f) + 4);
-        storeFloats(left + f, __builtin_shufflevector(a, b, 0, 2, 4, 6));
-        storeFloats(right + f, __builtin_shufflevector(a, b, 1, 3, 5, 7));
+        Frames4 a;
+        loadFrames(a, host + 2 * static_cast<size_t>(f));
+        Frames4 b;
+        loadFrames(b, host + 2 * static_cast<size_t>(f) + 4);
+        storeFrames(left + f, __builtin_shufflevector(a, b, 0, 2, 4, 6));
+        storeFrames(right + f, __builtin_shufflevector(a, b, 1, 3, 5, 7));
     }
     for (; f < frames; f++) {
         left[f] = host[2 * static_cast<size_t>(f)];
@@ -52,10 +39,12 @@ void joinStereo(const float* left, const float* right, uint32_t frames, float* h
 {
     uint32_t f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Floats4 l = loadFloats(left + f);
-        const Floats4 r = loadFloats(right + f);
-        storeFloats(host + 2 * static_cast<size_t>(f), __builtin_shufflevector(l, r, 0, 4, 1, 5));
-        storeFloats(host + 2 * static_cast<size_t>(f) + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
+        Frames4 l;
+        loadFrames(l, left + f);
+        Frames4 r;
+        loadFrames(r, right + f);
+        storeFrames(host + 2 * static_cast<size_t>(f), __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        storeFrames(host + 2 * static_cast<size_t>(f) + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
     }
     for (; f < frames; f++) {
         host[2 * static_cast<size_t>(f)] = left[f];

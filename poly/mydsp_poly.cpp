@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "dsp/frame_runs.h"
 #include "dsp/proxy_dsp.h"
 
 namespace {
@@ -44,34 +45,6 @@ void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, in
         std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n", kind,
                       static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
     if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
-}
-
-// Runs of consecutive frames of one channel, one register each. Every lane
-// gets the very single-precision operation the frame-by-frame code applies.
-typedef float Frames4 __attribute__((vector_size(16)));
-typedef int32_t Bits4 __attribute__((vector_size(16)));
-typedef float Frames8 __attribute__((vector_size(32)));
-typedef int32_t Bits8 __attribute__((vector_size(32)));
-
-// The mixing loop gets an AVX2 copy that the loader picks on CPUs that have
-// it; every other x86-64 CPU runs the SSE2 copy, with the same bits. Building
-// with ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can check it
-// on any machine.
-#if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
-#define ZELVO_AVX2_COPY 1
-#endif
-#define ZELVO_INLINE inline __attribute__((always_inline))
-
-template <typename Frames>
-ZELVO_INLINE void loadFrames(Frames& frames, const float* samples)
-{
-    std::memcpy(&frames, samples, sizeof frames);
-}
-
-template <typename Frames>
-ZELVO_INLINE void storeFrames(float* samples, const Frames& frames)
-{
-    std::memcpy(samples, &frames, sizeof frames);
 }
 
 // Raises each lane of the peak to |x| where that is larger. As with
