@@ -16,6 +16,7 @@
 #include "generated/mydsp.h"
 #include "json/json_ui.h"
 #include "poly/mydsp_poly.h"
+#include "support/quiet_dsp.h"
 
 namespace {
 
@@ -36,10 +37,9 @@ void makeDirectory(const std::string& path)
 
 // Every kind of box and control, with the metadata keys the parameter table
 // and the writer treat specially.
-class SyntheticProcessor : public dsp {
+class SyntheticProcessor : public QuietDsp {
 public:
-    int getNumInputs() override { return 2; }
-    int getNumOutputs() override { return 3; }
+    SyntheticProcessor() : QuietDsp(2, 3) {}
     void buildUserInterface(UI* ui) override
     {
         ui->openTabBox("Synth");
@@ -66,12 +66,6 @@ public:
         ui->closeBox();
         ui->closeBox();
     }
-    int getSampleRate() override { return 0; }
-    void init(int) override {}
-    void instanceInit(int) override {}
-    void instanceConstants(int) override {}
-    void instanceResetUserInterface() override {}
-    void instanceClear() override {}
     dsp* clone() override { return new SyntheticProcessor(); }
     void metadata(Meta* m) override
     {
@@ -80,7 +74,6 @@ public:
         m->declare("version", "2.0");
         m->declare("inputs", "9");
     }
-    void compute(int, float**, float**) override {}
 
     float zones[7] = {};
     Soundfile* soundfile = nullptr;
@@ -141,35 +134,36 @@ void writeMetadataScripts(const std::string& dir)
                               "]\nacc 0 0 -1 0 1\n");
 }
 
+// A script that opens one context and initialises it, as a host starts.
+call_script::Writer startedContext(int blockSize, int voices, int sampleRate)
+{
+    call_script::Writer script;
+    script.contexts(1);
+    script.context(blockSize, voices);
+    script.init(0, sampleRate);
+    return script;
+}
+
 void writeCallScripts(const std::string& dir)
 {
     using call_script::Writer;
     std::vector<std::pair<std::string, Writer>> scripts;
 
-    Writer note;
-    note.contexts(1);
-    note.context(256, 4);
-    note.init(0, 48000);
+    Writer note = startedContext(256, 4, 48000);
     note.keyOn(0, 0, 69, 100);
     note.process(0, 256, 2, 0);
     note.keyOff(0, 0, 69, 0);
     note.process(0, 300, 6, call_script::kInPlace);
     scripts.emplace_back("note", note);
 
-    Writer steals;
-    steals.contexts(1);
-    steals.context(128, 2);
-    steals.init(0, 44100);
+    Writer steals = startedContext(128, 2, 44100);
     for (int pitch = 40; pitch < 60; pitch++) steals.keyOn(0, pitch % 16, pitch, 127);
     steals.process(0, 128, 8, 0);
     steals.keyOff(0, 0, 41, 0);
     steals.process(0, 128, 8, call_script::kWildInput);
     scripts.emplace_back("steals", steals);
 
-    Writer panic;
-    panic.contexts(1);
-    panic.context(512, 8);
-    panic.init(0, 96000);
+    Writer panic = startedContext(512, 8, 96000);
     for (int pitch = 60; pitch < 68; pitch++) panic.keyOn(0, 0, pitch, 90);
     panic.process(0, 512, 2, 0);
     panic.panic(0);
@@ -197,10 +191,7 @@ void writeCallScripts(const std::string& dir)
     parameters.process(1, 2000, 16, call_script::kNullInput);
     scripts.emplace_back("parameters", parameters);
 
-    Writer longBlock;
-    longBlock.contexts(1);
-    longBlock.context(8192, 5);
-    longBlock.init(0, 192000);
+    Writer longBlock = startedContext(8192, 5, 192000);
     longBlock.keyOn(0, 0, 100, 64);
     longBlock.process(0, 8192, 6, 0);
     longBlock.process(0, 9000, 1, call_script::kNullOutput);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/dsp.h"
+#include "support/quiet_dsp.h"
 
 // A processor whose controls and per-control metadata come from a text, one
 // line per announcement, so that any metadata text ("acc", "gyr",
@@ -14,7 +14,7 @@
 //                       button, checkbox, hbargraph, vbargraph
 //   [LABEL / ]          open / close a box
 // The corpus generator writes such texts; the fuzzer reads any bytes as one.
-class ScriptedMetadataProcessor : public dsp {
+class ScriptedMetadataProcessor : public QuietDsp {
 public:
     static constexpr int kMaxControls = 64;
 
@@ -27,25 +27,16 @@ public:
 
     explicit ScriptedMetadataProcessor(const std::string& script);
 
-    int getNumInputs() override { return 0; }
-    int getNumOutputs() override { return 0; }
     void buildUserInterface(UI* ui) override;
-    int getSampleRate() override { return 0; }
-    void init(int) override {}
-    void instanceInit(int) override {}
-    void instanceConstants(int) override {}
-    void instanceResetUserInterface() override {}
-    void instanceClear() override {}
     dsp* clone() override { return nullptr; }
     void metadata(Meta*) override {}
-    void compute(int, float**, float**) override {}
 
     std::vector<Announcement> announcements;
     float zones[kMaxControls] = {};
     int controlCount = 0;
 };
 
-inline ScriptedMetadataProcessor::ScriptedMetadataProcessor(const std::string& script)
+inline ScriptedMetadataProcessor::ScriptedMetadataProcessor(const std::string& script) : QuietDsp(0, 0)
 {
     size_t start = 0;
     while (start <= script.size()) {

@@ -9,6 +9,7 @@
 
 #include "host/audio_channels.h"
 #include "host/unitypolydsp.h"
+#include "support/quiet_dsp.h"
 
 namespace {
 
@@ -56,24 +57,16 @@ TEST(ContextBuffers, a_positive_block_size_gives_six_zeroed_channels_each_way_an
 
 // Stands in for the instrument: remembers what it was given and answers with
 // a value that names channel and frame.
-class ProbeDsp : public dsp {
+class ProbeDsp : public QuietDsp {
 public:
-    explicit ProbeDsp(std::vector<std::string>* log = nullptr) : destructionLog(log) {}
+    explicit ProbeDsp(std::vector<std::string>* log = nullptr) : QuietDsp(6, 6), destructionLog(log) {}
     ~ProbeDsp() override
     {
         if (destructionLog) destructionLog->push_back("processor");
     }
     static float answer(int channel, float input) { return input + 100.0f * static_cast<float>(channel + 1); }
 
-    int getNumInputs() override { return 6; }
-    int getNumOutputs() override { return 6; }
     void buildUserInterface(UI*) override {}
-    int getSampleRate() override { return 0; }
-    void init(int) override {}
-    void instanceInit(int) override {}
-    void instanceConstants(int) override {}
-    void instanceResetUserInterface() override {}
-    void instanceClear() override {}
     dsp* clone() override { return new ProbeDsp(); }
     void metadata(Meta*) override {}
     void compute(int count, float** inputs, float** outputs) override

@@ -7,16 +7,16 @@
 #include "json/json_ui.h"
 #include "json/json_ui_decoder.h"
 #include "recorded_calls.h"
+#include "support/quiet_dsp.h"
 #include "support/recording_ui.h"
 
 namespace {
 
 // A processor that announces every kind of box and control, with box and
 // control metadata, nested boxes and a control outside any box.
-class EveryControlProcessor : public dsp {
+class EveryControlProcessor : public QuietDsp {
 public:
-    int getNumInputs() override { return 2; }
-    int getNumOutputs() override { return 3; }
+    EveryControlProcessor() : QuietDsp(2, 3) {}
     void buildUserInterface(UI* ui) override
     {
         ui->declare(nullptr, "tooltip", "main");
@@ -37,15 +37,8 @@ public:
         ui->addVerticalBargraph("peak", &zones[5], 0.0f, 1.0f);
         ui->addHorizontalSlider("gain", &zones[6], -0.25f, -1.0f, 1.0f, 0.001f);
     }
-    int getSampleRate() override { return 0; }
-    void init(int) override {}
-    void instanceInit(int) override {}
-    void instanceConstants(int) override {}
-    void instanceResetUserInterface() override {}
-    void instanceClear() override {}
     dsp* clone() override { return new EveryControlProcessor(); }
     void metadata(Meta* m) override { m->declare("name", "every"); }
-    void compute(int, float**, float**) override {}
 
     float zones[7] = {};
 };
