@@ -17,9 +17,11 @@ constexpr float kTwoPi = 6.28318548f;
 
 }  // namespace
 
-FloorKernel::FloorKernel(int sampleRate) : samplePeriod(periodFor(sampleRate)) {}
+SmoothedPhase::SmoothedPhase(int sampleRate) : samplePeriod(periodFor(sampleRate)) {}
 
-void FloorKernel::compute(int count, float* output)
+// Defined here, where its only two callers are, so each inlines its own loop.
+template <class Emit>
+void SmoothedPhase::run(int count, Emit emit)
 {
     const float gainTarget = powf(10.0f, 0.05f * volumeZone) * 0.001f;
     const float freqTarget = 0.001f * freqZone;
@@ -30,14 +32,17 @@ void FloorKernel::compute(int count, float* output)
         g = g * 0.999f + gainTarget;
         f = f * 0.999f + freqTarget;
         p = mydsp::wrapPhase(f * samplePeriod + p);
-        output[i] = g * mydsp::tableSine(p);
+        emit(i, g, p);
     }
     gain = g;
     freq = f;
     phase = p;
 }
 
-NaiveOscillator::NaiveOscillator(int sampleRate) : samplePeriod(periodFor(sampleRate)) {}
+void FloorKernel::compute(int count, float* output)
+{
+    run(count, [=](int i, float g, float p) { output[i] = g * mydsp::tableSine(p); });
+}
 
 void NaiveOscillator::compute(int count, float** inputs, float** outputs)
 {
@@ -53,15 +58,7 @@ void NaiveOscillator::compute(int count, float** inputs, float** outputs)
     float* out3 = outputs[3];
     float* out4 = outputs[4];
     float* out5 = outputs[5];
-    const float gainTarget = powf(10.0f, 0.05f * volumeZone) * 0.001f;
-    const float freqTarget = 0.001f * freqZone;
-    float g = gain;
-    float f = freq;
-    float p = phase;
-    for (int i = 0; i < count; i++) {
-        g = g * 0.999f + gainTarget;
-        f = f * 0.999f + freqTarget;
-        p = mydsp::wrapPhase(f * samplePeriod + p);
+    run(count, [=](int i, float g, float p) {
         const float s = sinf(kTwoPi * p);
         out0[i] = (g * in0[i]) * s;
         out1[i] = (g * in1[i]) * s;
@@ -69,8 +66,5 @@ void NaiveOscillator::compute(int count, float** inputs, float** outputs)
         out3[i] = (in3[i] * s) * g;
         out4[i] = (in4[i] * s) * g;
         out5[i] = (s * in5[i]) * g;
-    }
-    gain = g;
-    freq = f;
-    phase = p;
+    });
 }

@@ -16,18 +16,27 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kFrames = 512;
 
+// One six-channel block of noise per iteration; beforeBlock runs ahead of
+// each block (the gliding figure moves the controls there).
+template <class Processor, class BeforeBlock>
+void timeSixChannelBlocks(benchmark::State& state, Processor& processor, BeforeBlock beforeBlock)
+{
+    PlanarBuffers in(6, kFrames, 1u);
+    PlanarBuffers out(6, kFrames, 2u);
+    for (auto _ : state) {
+        beforeBlock();
+        processor.compute(kFrames, in.channels(), out.channels());
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, 1);
+}
+
 void BM_Oscillator(benchmark::State& state)
 {
     mydsp oscillator;
     oscillator.init(kRate);
     oscillator.freqZone = 440.0f;
-    PlanarBuffers in(6, kFrames, 1u);
-    PlanarBuffers out(6, kFrames, 2u);
-    for (auto _ : state) {
-        oscillator.compute(kFrames, in.channels(), out.channels());
-        benchmark::ClobberMemory();
-    }
-    reportFigures(state, kFrames, 1);
+    timeSixChannelBlocks(state, oscillator, [] {});
 }
 BENCHMARK(BM_Oscillator);
 
@@ -37,14 +46,7 @@ void BM_OscillatorGliding(benchmark::State& state)
     oscillator.init(kRate);
     oscillator.freqZone = 440.0f;
     GlidingControls controls(oscillator);
-    PlanarBuffers in(6, kFrames, 1u);
-    PlanarBuffers out(6, kFrames, 2u);
-    for (auto _ : state) {
-        controls.nextBlock();
-        oscillator.compute(kFrames, in.channels(), out.channels());
-        benchmark::ClobberMemory();
-    }
-    reportFigures(state, kFrames, 1);
+    timeSixChannelBlocks(state, oscillator, [&controls] { controls.nextBlock(); });
 }
 BENCHMARK(BM_OscillatorGliding);
 
@@ -66,13 +68,7 @@ void BM_NaiveOscillator(benchmark::State& state)
 {
     NaiveOscillator oscillator(kRate);
     oscillator.freqZone = 440.0f;
-    PlanarBuffers in(6, kFrames, 1u);
-    PlanarBuffers out(6, kFrames, 2u);
-    for (auto _ : state) {
-        oscillator.compute(kFrames, in.channels(), out.channels());
-        benchmark::ClobberMemory();
-    }
-    reportFigures(state, kFrames, 1);
+    timeSixChannelBlocks(state, oscillator, [] {});
 }
 BENCHMARK(BM_NaiveOscillator);
 
