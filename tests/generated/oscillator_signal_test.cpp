@@ -41,6 +41,24 @@ void settle(mydsp& oscillator, int frames)
     oscillator.compute(frames, block.channels(), block.channels());
 }
 
+// Holds the controls at a bad pair for heldFrames, sets them back to 0 dB at
+// 1 kHz, and expects that sine on the first output once the smoothers are back.
+void expectFullLevelKiloHertzSineAfter(float badVolume, float badFreq, int heldFrames)
+{
+    mydsp oscillator;
+    oscillator.init(kRate);
+    oscillator.volumeZone = badVolume;
+    oscillator.freqZone = badFreq;
+    settle(oscillator, heldFrames);
+    oscillator.volumeZone = 0.0f;
+    oscillator.freqZone = 1000.0f;
+    // The smoother needs about 70 ms per decade to come back from far below.
+    settle(oscillator, 4 * kRate);
+    const auto channels = measure(oscillator, kRate);
+    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
+    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
+}
+
 class HeldFrequency : public testing::TestWithParam<float> {};
 
 TEST_P(HeldFrequency, zero_dB_on_a_constant_input_is_a_sine_of_peak_one_at_the_set_frequency_on_every_output)
@@ -116,17 +134,7 @@ class FiniteNegativeFrequency : public testing::TestWithParam<BadFrequency> {};
 
 TEST_P(FiniteNegativeFrequency, the_sine_returns_at_the_set_frequency_once_the_frequency_is_valid_again)
 {
-    mydsp oscillator;
-    oscillator.init(kRate);
-    oscillator.volumeZone = 0.0f;
-    oscillator.freqZone = GetParam().freq;
-    settle(oscillator, kRate);
-    oscillator.freqZone = 1000.0f;
-    // The smoother needs about 70 ms per decade to come back from far below.
-    settle(oscillator, 4 * kRate);
-    const auto channels = measure(oscillator, kRate);
-    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
-    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
+    expectFullLevelKiloHertzSineAfter(0.0f, GetParam().freq, kRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, FiniteNegativeFrequency,
@@ -136,37 +144,15 @@ class NonFiniteFrequency : public testing::TestWithParam<BadFrequency> {};
 
 TEST_P(NonFiniteFrequency, the_sine_returns_once_the_frequency_is_finite_again)
 {
-    mydsp oscillator;
-    oscillator.init(kRate);
-    oscillator.volumeZone = 0.0f;
-    oscillator.freqZone = GetParam().freq;
-    settle(oscillator, 1000);
-    oscillator.freqZone = 1000.0f;
-    settle(oscillator, 4 * kRate);
-    const auto channels = measure(oscillator, kRate);
-    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
-    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
+    expectFullLevelKiloHertzSineAfter(0.0f, GetParam().freq, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, NonFiniteFrequency,
                          testing::Values(kBadFrequencies[0], kBadFrequencies[1], kBadFrequencies[2]), badName);
 
-}  // namespace
-
-namespace {
-
 TEST(NonFiniteVolume, the_level_returns_once_the_volume_is_finite_again)
 {
-    mydsp oscillator;
-    oscillator.init(kRate);
-    oscillator.freqZone = 1000.0f;
-    oscillator.volumeZone = std::numeric_limits<float>::infinity();
-    settle(oscillator, 1000);
-    oscillator.volumeZone = 0.0f;
-    settle(oscillator, 4 * kRate);
-    const auto channels = measure(oscillator, kRate);
-    EXPECT_NEAR(channels[0].peak, 1.0f, 2e-3f);
-    EXPECT_NEAR(channels[0].upwardCrossings, 1000, 1);
+    expectFullLevelKiloHertzSineAfter(std::numeric_limits<float>::infinity(), 1000.0f, 1000);
 }
 
 }  // namespace
