@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the plug-in and renders the demo on a fresh machine: installs what is
 # missing, builds libZelvoPlugin_kavrel.so and the render host in build/, then
-# plays the built-in phrase on four voices into out/demo.wav. The plug-in's
-# voice-steal lines and the render's summary lines are printed as it goes.
+# plays the built-in phrase on four voices into out/demo.wav, and packs the
+# Unity package. The plug-in's voice-steal lines and the render's summary
+# lines are printed as it goes.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -14,3 +15,10 @@ cmake --build build -j "$(nproc)" --target ZelvoPlugin_kavrel render
 
 mkdir -p out
 build/tools/render/render --out out/demo.wav
+
+# The Unity package with the plug-in just built, ready for "Add package from
+# tarball" (needs npm, which this kind of machine has).
+if command -v npm > /dev/null; then
+    cmake --build build --target unity_package > /dev/null
+    echo "Unity package: $(ls build/unity/com.zelvo.kavrel-*.tgz)"
+fi
