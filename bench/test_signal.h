@@ -3,20 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// Deterministic noise in [-1, 1): every channel carries a different signal,
-// as game audio through the ring modulator would.
-class NoiseSource {
-public:
-    explicit NoiseSource(uint32_t seed) : state(seed) {}
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
-    }
+#include "support/noise_source.h"
 
-private:
-    uint32_t state;
-};
 
 // Planar channels with the pointer array a processor's compute takes.
 class PlanarBuffers {

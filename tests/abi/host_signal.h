@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generated/reference_oscillator.h"
+#include "support/noise_source.h"
 
 // Interleaved host blocks and what the plug-in must make of them when one voice
 // sounds, computed with the reference oscillator at the voice's controls:
@@ -19,10 +20,7 @@ public:
     std::vector<float> input(int frames)
     {
         std::vector<float> block(static_cast<size_t>(frames) * channels);
-        for (float& sample : block) {
-            seed = seed * 1664525u + 1013904223u;
-            sample = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-        }
+        for (float& sample : block) sample = noise.next();
         return block;
     }
 
@@ -52,5 +50,5 @@ public:
     float frequency;
 
 private:
-    uint32_t seed = 2024u;
+    NoiseSource noise{2024u};
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generated/reference_oscillator.h"
+#include "support/noise_source.h"
 
 // Six planar channels of a fixed length with the pointer arrays a processor's
 // compute expects.
@@ -20,20 +21,6 @@ struct PlanarBlock {
     float* pointers[6];
 };
 
-// Deterministic noise in [-1, 1), so every channel carries a different signal.
-class NoiseSource {
-public:
-    explicit NoiseSource(uint32_t seed) : state(seed) {}
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
-    }
-    uint32_t nextBelow(uint32_t bound) { return (state = state * 1664525u + 1013904223u) % bound; }
-
-private:
-    uint32_t state;
-};
 
 // The first sample whose bit pattern differs, described for a failure message;
 // empty when the blocks are identical.

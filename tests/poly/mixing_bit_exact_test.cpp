@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio_block.h"
+#include "support/noise_source.h"
 #include "generated/mydsp.h"
 #include "generated/reference_oscillator.h"
 #include "poly/mydsp_poly.h"
@@ -31,16 +32,16 @@ mydsp& oscillatorOf(dsp_voice* voice)
 // sign, so voices produce both signs of zero.
 class NoiseWithZeros {
 public:
-    explicit NoiseWithZeros(uint32_t seed) : state(seed) {}
+    explicit NoiseWithZeros(uint32_t seed) : noise(seed) {}
     float next()
     {
-        state = state * 1664525u + 1013904223u;
+        const float sample = noise.next();
         if (++count % 7 == 0) return (count / 7) % 2 ? -0.0f : 0.0f;
-        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        return sample;
     }
 
 private:
-    uint32_t state;
+    NoiseSource noise;
     uint32_t count = 0;
 };
 
