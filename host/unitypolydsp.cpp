@@ -83,7 +83,17 @@ void unitypolydsp::unityProcess(float* inBuffer, float* outBuffer, int frames, i
     }
     const uint32_t count = std::min(countOrZero(frames), inputBuffers->frameCount);
     deinterleave(inBuffer, count, countOrZero(inChannels));
-    innerDsp->compute(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers);
+    // Only what the host hears, or what feeds a voice's peak, is rendered:
+    // the staged inputs past the host's are silence and the staged outputs
+    // past the host's are never interleaved.
+    const uint32_t heard = std::max(std::min(countOrZero(inChannels), inputBuffers->channelCount),
+                                    std::min(countOrZero(outChannels), outputBuffers->channelCount));
+    if (auto* poly = dynamic_cast<mydsp_poly*>(innerDsp)) {
+        poly->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers,
+                              static_cast<int>(heard));
+    } else {
+        innerDsp->compute(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers);
+    }
     interleave(outBuffer, std::min(countOrZero(frames), outputBuffers->frameCount), countOrZero(outChannels));
 }
 

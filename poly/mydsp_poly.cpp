@@ -11,6 +11,7 @@
 
 #include "dsp/frame_runs.h"
 #include "dsp/proxy_dsp.h"
+#include "poly/voice_lanes.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
         sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
         sliceOutputs.assign(mixBuffers.size(), nullptr);
         if (!voiceTable.empty()) buildGroupControls();
+        voiceLanes = VoiceLanes::forVoices(voiceTable);
     } catch (...) {
         releaseMixBuffers();
         throw;
@@ -236,8 +238,14 @@ dsp* mydsp_poly::clone()
 
 void mydsp_poly::compute(int count, float** inputs, float** outputs)
 {
+    computeChannels(count, inputs, outputs, getNumOutputs());
+}
+
+void mydsp_poly::computeChannels(int count, float** inputs, float** outputs, int channels)
+{
+    channels = std::max(0, std::min(channels, getNumOutputs()));
     if (count <= kMixBufferFrames) {
-        renderBlock(count, inputs, outputs);
+        renderBlock(count, inputs, outputs, channels);
         return;
     }
     // Each slice is rendered exactly as a block of its own, so one long call
@@ -246,7 +254,7 @@ void mydsp_poly::compute(int count, float** inputs, float** outputs)
         const int frames = static_cast<int>(std::min<int64_t>(kMixBufferFrames, count - offset));
         for (size_t j = 0; j < sliceInputs.size(); j++) sliceInputs[j] = inputs[j] + offset;
         for (size_t j = 0; j < sliceOutputs.size(); j++) sliceOutputs[j] = outputs[j] + offset;
-        renderBlock(frames, sliceInputs.data(), sliceOutputs.data());
+        renderBlock(frames, sliceInputs.data(), sliceOutputs.data(), channels);
     }
 }
 
@@ -255,13 +263,20 @@ void mydsp_poly::compute(double /*date*/, int count, float** inputs, float** out
     compute(count, inputs, outputs);
 }
 
-void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
+void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int channels)
 {
     // Host writes to the group controls and Panic land in their own zones;
     // carry the changed ones to the voices before they render.
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
 
-    const int channels = getNumOutputs();
+    if (lanesOn && voiceLanes && VoiceLanes::fits(count, inputs, outputs, channels)) {
+        voiceLanes->render(count, inputs, outputs, channels, manageVoices);
+        if (!manageVoices) return;
+        for (int i = 0; i < voiceLanes->renderedCount(); i++) {
+            settleVoice(voiceTable[voiceLanes->renderedVoice(i)], voiceLanes->renderedPeak(i));
+        }
+        return;
+    }
     // The outputs start as the first voice mixed, 0 + x written instead of
     // added to a cleared block: the same bits, one pass fewer. Voices read
     // the inputs, so when the outputs share memory with them the clear comes
@@ -279,13 +294,17 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
             peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !summing));
         }
         summing = true;
-        if (!manageVoices) continue;
-        voice->peakLevel = peak;
-        if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
-            voice->currentNote = kVoiceFree;
-        }
+        if (manageVoices) settleVoice(voice, peak);
     }
     if (!summing) clearChannels(count, outputs, channels);
+}
+
+void mydsp_poly::settleVoice(dsp_voice* voice, float peak)
+{
+    voice->peakLevel = peak;
+    if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
+        voice->currentNote = kVoiceFree;
+    }
 }
 
 int mydsp_poly::claimVoice(int index)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "poly/dsp_poly.h"
 #include "poly/dsp_voice_group.h"
+
+class VoiceLanes;
 
 // Frames each per-channel mix buffer holds; longer blocks are rendered in
 // slices of this size.
@@ -35,6 +38,17 @@ public:
     dsp* clone() override;
     void compute(int count, float** inputs, float** outputs) override;
     void compute(double date, int count, float** inputs, float** outputs) override;
+    // compute for a host that keeps only outputs [0, channels) and feeds
+    // silence (zeros) to every input from `channels` on: the outputs from
+    // `channels` on are not written. Voices are freed as by compute, since a
+    // product with a silent input (0 or NaN) never raises a voice's peak.
+    void computeChannels(int count, float** inputs, float** outputs, int channels);
+
+    // Voices are rendered side by side in vector lanes when every voice plays
+    // the oscillator and a block's buffers allow it, with the same bits as
+    // voice by voice. Off renders every block voice by voice.
+    void useVoiceLanes(bool on) { lanesOn = on; }
+    bool hasVoiceLanes() const { return voiceLanes != nullptr; }
 
     void setGroup(bool group) override { groupMode = group; }
     bool getGroup() override { return groupMode; }
@@ -72,11 +86,14 @@ public:
 private:
     void buildGroupControls();
     int claimVoice(int index);
-    void renderBlock(int count, float** inputs, float** outputs);
+    void renderBlock(int count, float** inputs, float** outputs, int channels);
+    void settleVoice(dsp_voice* voice, float peak);
     void releaseMixBuffers();
 
     // Channel pointers offset into the caller's buffers while a long block is
     // rendered in slices; sized at construction so rendering never allocates.
     std::vector<float*> sliceInputs;
     std::vector<float*> sliceOutputs;
+    std::unique_ptr<VoiceLanes> voiceLanes;
+    bool lanesOn = true;
 };

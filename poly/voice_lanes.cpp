@@ -1,0 +1,129 @@
+#include "poly/voice_lanes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <typeinfo>
+
+#include "dsp/frame_runs.h"
+
+#ifdef ZELVO_AVX2_COPY
+#include <immintrin.h>
+// Eight-lane vectors travel only inside the AVX2 renderer, where every step
+// is inlined: no call passes them under the baseline ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include "generated/mydsp.h"
+#include "poly/lane_render.h"
+
+namespace {
+
+#ifdef ZELVO_AVX2_COPY
+// Eight lanes with AVX2: the table read by gathers, floorf by one rounding.
+struct Lanes8 {
+    typedef Frames8 V;
+    typedef Bits8 B;
+    static constexpr int kLanes = 8;
+
+    __attribute__((target("avx2"))) static inline V floor(const V& t)
+    {
+        return reinterpret_cast<V>(_mm256_round_ps(reinterpret_cast<__m256>(t), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    }
+
+    __attribute__((target("avx2"))) static inline void table(const B& k, V& left, V& right)
+    {
+        const __m256i index = reinterpret_cast<__m256i>(k);
+        left = reinterpret_cast<V>(_mm256_i32gather_ps(mydsp::sineTable, index, 4));
+        right = reinterpret_cast<V>(_mm256_i32gather_ps(mydsp::sineTable + 1, index, 4));
+    }
+
+    __attribute__((target("avx2"))) static inline void transpose(V (&rows)[8])
+    {
+        __m256 r[8];
+        for (int i = 0; i < 8; i++) r[i] = reinterpret_cast<__m256>(rows[i]);
+        __m256 t[8];
+        for (int i = 0; i < 8; i += 2) {
+            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+        }
+        __m256 u[8];
+        for (int i = 0; i < 8; i += 4) {
+            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xee);
+            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xee);
+        }
+        for (int i = 0; i < 4; i++) {
+            rows[i] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
+            rows[i + 4] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
+        }
+    }
+};
+
+__attribute__((target("avx2"), flatten)) void renderLanes(mydsp* const* oscillators, int voices, int count,
+                                                 float* const* in, float* const* out, int channels, float* peaks)
+{
+    lanes::render<Lanes8>(oscillators, voices, count, in, out, channels, peaks);
+}
+
+__attribute__((target("default")))
+#endif
+void renderLanes(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
+                 int channels, float* peaks)
+{
+    lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, peaks);
+}
+
+bool overlap(const float* a, const float* b, int count)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    return x < y + bytes && y < x + bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices)
+{
+    for (dsp_voice* voice : voices) {
+        // The lanes run the oscillator's own steps: any other processor, even
+        // one derived from it, renders voice by voice.
+        if (voice->innerDsp == nullptr || typeid(*voice->innerDsp) != typeid(mydsp)) return nullptr;
+    }
+    return std::unique_ptr<VoiceLanes>(new VoiceLanes(voices));
+}
+
+VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices)
+    : voices(voices), renderedOscillators(voices.size()), voiceIndex(voices.size()), peaks(voices.size())
+{
+    for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
+}
+
+bool VoiceLanes::fits(int count, float* const* inputs, float* const* outputs, int channels)
+{
+    if (count < 1 || inputs == nullptr) return false;
+    for (int j = 0; j < channels; j++) {
+        for (int c = 0; c < channels; c++) {
+            if (overlap(inputs[c], outputs[j], count)) return false;
+            if (c != j && overlap(outputs[c], outputs[j], count)) return false;
+        }
+    }
+    return true;
+}
+
+void VoiceLanes::render(int count, float* const* inputs, float* const* outputs, int channels, bool onlySounding)
+{
+    rendered = 0;
+    for (size_t v = 0; v < voices.size(); v++) {
+        if (onlySounding && voices[v]->currentNote == kVoiceFree) continue;
+        renderedOscillators[rendered] = oscillators[v];
+        voiceIndex[rendered] = static_cast<int>(v);
+        rendered++;
+    }
+    if (rendered == 0) {
+        for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
+        return;
+    }
+    renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, peaks.data());
+}
