@@ -1,0 +1,413 @@
+// Voices rendered side by side in vector lanes give every bit the voices give
+// one by one: the mix, each voice's peak and note state, and each voice's
+// oscillator state, through held, gliding, releasing, freed, stolen and
+// panicked voices in one lane group, for voice counts that do and do not
+// fill the lanes, and with only some channels kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio_block.h"
+#include "generated/mydsp.h"
+#include "generated/reference_oscillator.h"
+#include "poly/mydsp_poly.h"
+#include "support/noise_source.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// Ragged lengths: whole lane runs, partial runs, single frames, past the
+// 4096-frame slice.
+const int kBlockLengths[] = {512, 3, 64, 100, 1, 31, 4097, 257, 8, 13, 96, 7};
+
+mydsp& oscillatorOf(mydsp_poly& poly, int voice)
+{
+    return *static_cast<mydsp*>(poly.voiceTable[voice]->innerDsp);
+}
+
+// Noise with signed zeros, and now and then an infinity or a NaN.
+void fillInput(AudioBlock& block, NoiseSource& noise, bool extremes)
+{
+    uint32_t n = 0;
+    for (auto& channel : block.data) {
+        for (float& sample : channel) {
+            sample = noise.next();
+            n++;
+            if (n % 11 == 0) sample = (n / 11) % 2 ? -0.0f : 0.0f;
+            if (extremes && n % 997 == 0) sample = (n / 997) % 2 ? kInf : kNaN;
+        }
+    }
+}
+
+// Same bits, or both NaN: which operand's NaN a sum or product of two NaNs
+// passes on is left to the compiler, which may swap the operands of + and *.
+bool sameSample(float a, float b)
+{
+    return floatBits(a) == floatBits(b) || (std::isnan(a) && std::isnan(b));
+}
+
+std::string firstDifference(const AudioBlock& actual, const AudioBlock& expected, int channels)
+{
+    for (int c = 0; c < channels; c++) {
+        for (size_t f = 0; f < expected.data[c].size(); f++) {
+            if (!sameSample(actual.data[c][f], expected.data[c][f])) {
+                std::ostringstream out;
+                out.precision(9);
+                out << "channel " << c << " frame " << f << ": got " << actual.data[c][f] << ", expected "
+                    << expected.data[c][f];
+                return out.str();
+            }
+        }
+    }
+    return {};
+}
+
+// Everything of a voice that the next block or the host can see.
+std::string voiceDifference(mydsp_poly& actual, mydsp_poly& expected)
+{
+    for (size_t v = 0; v < expected.voiceTable.size(); v++) {
+        const dsp_voice& a = *actual.voiceTable[v];
+        const dsp_voice& e = *expected.voiceTable[v];
+        const mydsp& x = oscillatorOf(actual, static_cast<int>(v));
+        const mydsp& y = oscillatorOf(expected, static_cast<int>(v));
+        std::ostringstream out;
+        out << "voice " << v << ": ";
+        if (a.currentNote != e.currentNote) return out.str() + "note";
+        if (floatBits(a.peakLevel) != floatBits(e.peakLevel)) return out.str() + "peak";
+        for (int i = 0; i < 2; i++) {
+            if (floatBits(x.gainState[i]) != floatBits(y.gainState[i])) return out.str() + "gain";
+            if (floatBits(x.freqState[i]) != floatBits(y.freqState[i])) return out.str() + "freq";
+            if (floatBits(x.phaseState[i]) != floatBits(y.phaseState[i])) return out.str() + "phase";
+        }
+    }
+    return {};
+}
+
+// One scripted session played on two instruments at once.
+struct Session {
+    Session(int voices, bool manage)
+        : lanes(new mydsp(), voices, manage, true), perVoice(new mydsp(), voices, manage, true)
+    {
+        perVoice.useVoiceLanes(false);
+        for (mydsp_poly* poly : {&lanes, &perVoice}) poly->init(kRate);
+    }
+
+    template <class Event>
+    void both(Event event)
+    {
+        event(lanes);
+        event(perVoice);
+    }
+
+    mydsp_poly lanes;
+    mydsp_poly perVoice;
+};
+
+struct LaneCase {
+    int voices;
+    bool manage;
+    int channels;  // kept outputs; inputs from here on are silent
+};
+
+std::ostream& operator<<(std::ostream& out, const LaneCase& c)
+{
+    return out << c.voices << "_voices" << (c.manage ? "" : "_unmanaged") << "_" << c.channels << "_channels";
+}
+
+// Between blocks: releases, silent releases (freed at the next block),
+// glides, a control going non-finite and coming back, steals and Panic.
+void playScript(mydsp_poly& poly, int block, int voices)
+{
+    const auto pitchOf = [](int v) { return 36 + (v * 7) % 60; };
+    switch (block) {
+        case 0:
+            for (int v = 0; v < voices; v++) poly.keyOn(0, pitchOf(v), 100);
+            break;
+        case 2:
+            // Every third voice released, every sixth silenced as well so it
+            // is freed in the middle of its group.
+            for (int v = 1; v < voices; v += 3) {
+                poly.keyOff(0, pitchOf(v), 0);
+                if (v % 2 == 0) oscillatorOf(poly, v).volumeZone = -96.0f;
+            }
+            break;
+        case 4:
+            // Three new notes: free voices first, then the oldest releasing,
+            // then the oldest playing.
+            for (int n = 0; n < 3; n++) poly.keyOn(0, 100 + n, 90);
+            oscillatorOf(poly, voices / 2).freqZone = kNaN;
+            oscillatorOf(poly, voices - 1).volumeZone = kInf;
+            break;
+        case 5:
+            oscillatorOf(poly, voices / 2).freqZone = 440.0f;
+            oscillatorOf(poly, voices - 1).volumeZone = -6.0f;
+            oscillatorOf(poly, 0).volumeZone = kNaN;
+            break;
+        case 6:
+            oscillatorOf(poly, 0).volumeZone = -12.0f;
+            break;
+        case 8:
+            mydsp_poly::panic(1.0f, &poly);
+            for (int n = 0; n < std::min(voices, 5); n++) poly.keyOn(0, 50 + 2 * n, 80);
+            break;
+        case 10:
+            poly.ctrlChange(0, 123, 0);
+            break;
+        default:
+            break;
+    }
+    // Every third voice glides, at every block.
+    for (int v = 2; v < voices; v += 3) {
+        mydsp& osc = oscillatorOf(poly, v);
+        if (!std::isfinite(osc.freqZone)) continue;
+        osc.freqZone = block % 2 ? 300.0f + 37.0f * v : 310.0f + 41.0f * v;
+        osc.volumeZone = block % 2 ? -3.0f : -9.0f;
+    }
+}
+
+class VoiceLanesBitExact : public testing::TestWithParam<LaneCase> {};
+
+TEST_P(VoiceLanesBitExact, lanes_give_the_voice_by_voice_mix_peaks_notes_and_states)
+{
+    const LaneCase param = GetParam();
+    Session session(param.voices, param.manage);
+    ASSERT_TRUE(session.lanes.hasVoiceLanes());
+    NoiseSource noise(7u + static_cast<uint32_t>(param.voices));
+    int block = 0;
+    for (int frames : kBlockLengths) {
+        SCOPED_TRACE(testing::Message() << "block " << block << ", " << frames << " frames");
+        session.both([&](mydsp_poly& poly) { playScript(poly, block, param.voices); });
+        AudioBlock input(6, frames);
+        fillInput(input, noise, true);
+        for (int c = param.channels; c < 6; c++) std::fill(input.data[c].begin(), input.data[c].end(), c % 2 ? -0.0f : 0.0f);
+        AudioBlock fromLanes(6, frames, 5.0f);
+        AudioBlock fromVoices(6, frames, 5.0f);
+        session.lanes.computeChannels(frames, input.channels(), fromLanes.channels(), param.channels);
+        session.perVoice.compute(frames, input.channels(), fromVoices.channels());
+
+        ASSERT_EQ(firstDifference(fromLanes, fromVoices, param.channels), "");
+        for (int c = param.channels; c < 6; c++) {
+            ASSERT_EQ(fromLanes.data[c], std::vector<float>(frames, 5.0f)) << "output " << c << " was written";
+        }
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
+        block++;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, VoiceLanesBitExact,
+                         testing::Values(LaneCase{1, true, 6}, LaneCase{3, true, 6}, LaneCase{7, true, 6},
+                                         LaneCase{9, true, 6}, LaneCase{63, true, 6}, LaneCase{64, true, 6},
+                                         LaneCase{65, true, 6}, LaneCase{9, false, 6}, LaneCase{9, true, 2},
+                                         LaneCase{65, true, 2}, LaneCase{7, true, 1}, LaneCase{64, true, 3}),
+                         [](const testing::TestParamInfo<LaneCase>& info) {
+                             std::ostringstream name;
+                             name << info.param;
+                             return name.str();
+                         });
+
+// A product with a silent input is +0, -0 or NaN, whatever the gain (also
+// infinite or NaN) and the sine: it never raises a peak, so rendering only
+// the kept channels frees exactly the voices the full render frees.
+TEST(VoiceLanesKeptChannels, a_silent_input_leaves_every_peak_and_release_as_the_full_render_has_it)
+{
+    const float volumes[] = {kInf, kNaN, 0.0f, -96.0f, -24.0f, -kInf, 1e30f};
+    const int voices = static_cast<int>(sizeof volumes / sizeof volumes[0]);
+    for (int kept : {1, 2}) {
+        SCOPED_TRACE(kept);
+        Session session(voices, true);
+        for (int v = 0; v < voices; v++) session.both([&](mydsp_poly& poly) { poly.keyOn(0, 60 + v, 100); });
+        NoiseSource noise(3u);
+        for (int block = 0; block < 4; block++) {
+            session.both([&](mydsp_poly& poly) {
+                for (int v = 0; v < voices; v++) {
+                    oscillatorOf(poly, v).volumeZone = volumes[(v + block) % voices];
+                    if (block == 1) poly.keyOff(0, 60 + v, 0);
+                }
+            });
+            AudioBlock input(6, 40);
+            fillInput(input, noise, false);
+            for (int c = kept; c < 6; c++) {
+                for (size_t f = 0; f < input.data[c].size(); f++) input.data[c][f] = f % 2 ? -0.0f : 0.0f;
+            }
+            AudioBlock fromLanes(6, 40);
+            AudioBlock full(6, 40);
+            session.lanes.computeChannels(40, input.channels(), fromLanes.channels(), kept);
+            session.perVoice.compute(40, input.channels(), full.channels());
+            ASSERT_EQ(firstDifference(fromLanes, full, kept), "") << "block " << block;
+            ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "") << "block " << block;
+        }
+        // Silenced voices were freed along the way; the check saw both kinds.
+        int freed = 0;
+        for (dsp_voice* voice : session.lanes.voiceTable) freed += voice->currentNote == kVoiceFree;
+        EXPECT_GT(freed, 0);
+        EXPECT_LT(freed, voices);
+    }
+}
+
+// Buffers the lanes cannot render in runs go voice by voice, with the same
+// result as forcing that path.
+TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
+{
+    constexpr int kFrames = 200;
+    Session session(9, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < 9; v++) poly.keyOn(0, 50 + v, 100);
+    });
+    NoiseSource noise(11u);
+    for (int shift : {0, 3}) {
+        SCOPED_TRACE(shift);
+        AudioBlock memory(6, kFrames + 8);
+        fillInput(memory, noise, false);
+        AudioBlock copy = memory;
+        copy.pointers.clear();
+        for (auto& channel : copy.data) copy.pointers.push_back(channel.data());
+        std::vector<float*> in = memory.at(0);
+        std::vector<float*> out = memory.at(shift);
+        std::vector<float*> copyIn = copy.at(0);
+        std::vector<float*> copyOut = copy.at(shift);
+        // Two outputs in one buffer as well.
+        out[4] = out[3];
+        copyOut[4] = copyOut[3];
+        session.lanes.compute(kFrames, in.data(), out.data());
+        session.perVoice.compute(kFrames, copyIn.data(), copyOut.data());
+        ASSERT_EQ(firstDifference(memory, copy, 6), "");
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
+    }
+}
+
+TEST(VoiceLanesSelection, lanes_take_over_only_when_every_voice_plays_the_oscillator_itself)
+{
+    struct Derived : mydsp {
+        dsp* clone() override { return new Derived(); }
+    };
+    EXPECT_TRUE(mydsp_poly(new mydsp(), 3, true, true).hasVoiceLanes());
+    EXPECT_TRUE(mydsp_poly(new mydsp(), 0, true, true).hasVoiceLanes());
+    EXPECT_FALSE(mydsp_poly(new Derived(), 3, true, true).hasVoiceLanes());
+}
+
+// The mix against the oscillator written out from its formulas, driven by
+// the score alone: which voice each note takes, its frequency from the
+// pitch, its level, releases, silencing, one steal and Panic.
+struct ScoreVoice {
+    ScoreVoice() : osc(kRate) {}
+    ReferenceOscillator osc;
+    int state = kVoiceFree;  // a pitch, kVoiceReleasing or kVoiceFree
+    float freq = 0.0f;
+    float volume = -24.0f;
+    float peak = 0.0f;
+};
+
+float pitchFrequency(int pitch)
+{
+    return static_cast<float>(std::exp2((pitch - 69.0) / 12.0) * 440.0);
+}
+
+class VoiceLanesScore : public testing::TestWithParam<int> {};
+
+TEST_P(VoiceLanesScore, the_mix_is_each_sounding_voice_from_its_formulas_added_in_voice_order)
+{
+    const int voices = GetParam();
+    mydsp_poly poly(new mydsp(), voices, true, true);
+    poly.init(kRate);
+    // The group controls take their values at the first block; after that
+    // only writes to them reach the voices, and the score sets each voice's.
+    AudioBlock none(6, 1);
+    poly.compute(0, none.channels(), none.channels());
+    std::vector<ScoreVoice> score(voices);
+    const auto play = [&](int v, int pitch) {
+        score[v] = ScoreVoice();
+        score[v].state = pitch;
+        score[v].freq = pitchFrequency(pitch);
+        poly.keyOn(0, pitch, 100);
+    };
+    for (int v = 0; v < voices; v++) play(v, 30 + v % 70);
+    NoiseSource noise(21u);
+    int block = 0;
+    for (int frames : kBlockLengths) {
+        SCOPED_TRACE(testing::Message() << "block " << block << ", " << frames << " frames");
+        if (block == 2) {
+            // Every fourth voice released; of those, every other silenced.
+            for (int v = 0; v < voices; v += 4) {
+                poly.keyOff(0, score[v].state, 0);
+                score[v].state = kVoiceReleasing;
+                if (v % 8 == 0) score[v].volume = -96.0f;
+            }
+        }
+        if (block == 4) {
+            // No voice is free: the note takes the oldest releasing voice,
+            // the lowest one still releasing (claims went in voice order).
+            int stolen = -1;
+            for (int v = 0; v < voices && stolen < 0; v++) {
+                if (score[v].state == kVoiceReleasing) stolen = v;
+            }
+            bool anyFree = false;
+            for (const ScoreVoice& s : score) anyFree = anyFree || s.state == kVoiceFree;
+            if (!anyFree && stolen >= 0) play(stolen, 110);
+        }
+        if (block == 7) {
+            mydsp_poly::panic(1.0f, &poly);
+            for (ScoreVoice& s : score) s.state = kVoiceFree;
+            for (int v = 0; v < std::min(voices, 6); v++) play(v, 60 + v);
+        }
+        // Every third voice glides.
+        for (int v = 1; v < voices; v += 3) {
+            score[v].freq = (block % 2 ? 1.5f : 1.0f) * (200.0f + 10.0f * v);
+            score[v].volume = block % 2 ? -6.0f : -18.0f;
+        }
+        for (int v = 0; v < voices; v++) {
+            oscillatorOf(poly, v).freqZone = score[v].state == kVoiceFree ? oscillatorOf(poly, v).freqZone : score[v].freq;
+            oscillatorOf(poly, v).volumeZone = score[v].volume;
+        }
+
+        AudioBlock input(6, frames);
+        fillInput(input, noise, false);
+        AudioBlock output(6, frames, 5.0f);
+        poly.compute(frames, input.channels(), output.channels());
+
+        // A long block is rendered, and voices freed, a slice at a time.
+        AudioBlock expected(6, frames, 0.0f);
+        for (int offset = 0; offset < frames; offset += kMixBufferFrames) {
+            const int length = std::min(kMixBufferFrames, frames - offset);
+            std::vector<float*> in = input.at(offset);
+            std::vector<float*> out = expected.at(offset);
+            for (ScoreVoice& s : score) {
+                if (s.state == kVoiceFree) continue;
+                AudioBlock own(6, length);
+                s.osc.run(s.volume, s.freq, length, in.data(), own.channels());
+                s.peak = 0.0f;
+                for (int c = 0; c < 6; c++) {
+                    for (int f = 0; f < length; f++) {
+                        out[c][f] += own.data[c][f];
+                        s.peak = std::max(s.peak, std::fabs(own.data[c][f]));
+                    }
+                }
+                if (s.state == kVoiceReleasing && !(s.peak >= kSilenceThreshold)) s.state = kVoiceFree;
+            }
+        }
+        ASSERT_EQ(firstDifference(output, expected, 6), "");
+        for (int v = 0; v < voices; v++) {
+            const dsp_voice& voice = *poly.voiceTable[v];
+            ASSERT_EQ(voice.currentNote == kVoiceFree, score[v].state == kVoiceFree) << "voice " << v;
+            if (score[v].state != kVoiceFree) {
+                ASSERT_EQ(floatBits(voice.peakLevel), floatBits(score[v].peak)) << "voice " << v;
+            }
+        }
+        block++;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, VoiceLanesScore, testing::Values(1, 3, 7, 9, 63, 64, 65),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "_voices";
+                         });
+
+}  // namespace
