@@ -38,6 +38,7 @@ BENCHMARK(BM_HostProcess)
     ->Args({8, 64, 2})
     ->Args({8, 64, 6})
     ->Args({8, 512, 2})
-    ->Args({8, 512, 6});
+    ->Args({8, 512, 6})
+    ->Args({64, 512, 2});
 
 }  // namespace

@@ -1,6 +1,7 @@
 // mydsp_poly::compute with voice management on: the cost per sounding voice at
 // 1, 8 and 64 voices holding notes or gliding, what idle voices add, and the
 // 64-frame block the host comparison needs.
+#include <algorithm>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -53,5 +54,30 @@ void BM_PolyComputeGliding(benchmark::State& state)
     reportFigures(state, frames, voices);
 }
 BENCHMARK(BM_PolyComputeGliding)->ArgName("voices")->Arg(8)->Arg(64);
+
+// N held voices, each times an input, summed into the first C channels only
+// (what a C-channel host keeps), side by side in lanes or voice by voice.
+void BM_PolyChannels(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int channels = static_cast<int>(state.range(1));
+    const int frames = 512;
+    auto poly = soundingInstrument(voices, voices, kRate);
+    poly->useVoiceLanes(state.range(2) != 0);
+    PlanarBuffers in(6, frames, 1u);
+    for (int c = channels; c < 6; c++) std::fill_n(in.channels()[c], frames, 0.0f);
+    PlanarBuffers out(6, frames, 2u);
+    for (auto _ : state) {
+        poly->computeChannels(frames, in.channels(), out.channels(), channels);
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, frames, voices);
+}
+BENCHMARK(BM_PolyChannels)
+    ->ArgNames({"voices", "channels", "lanes"})
+    ->Args({64, 2, 1})
+    ->Args({64, 2, 0})
+    ->Args({64, 6, 1})
+    ->Args({64, 6, 0});
 
 }  // namespace

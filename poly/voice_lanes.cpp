@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "dsp/frame_runs.h"
@@ -19,7 +20,7 @@
 namespace {
 
 #ifdef ZELVO_AVX2_COPY
-// Eight lanes with AVX2: the table read by gathers, floorf by one rounding.
+// Eight lanes with AVX2, floorf by one rounding.
 struct Lanes8 {
     typedef Frames8 V;
     typedef Bits8 B;
@@ -30,11 +31,23 @@ struct Lanes8 {
         return reinterpret_cast<V>(_mm256_round_ps(reinterpret_cast<__m256>(t), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
     }
 
+    // Eight loads of two neighbouring entries each: on the CPUs measured,
+    // faster than two gathers.
     __attribute__((target("avx2"))) static inline void table(const B& k, V& left, V& right)
     {
-        const __m256i index = reinterpret_cast<__m256i>(k);
-        left = reinterpret_cast<V>(_mm256_i32gather_ps(mydsp::sineTable, index, 4));
-        right = reinterpret_cast<V>(_mm256_i32gather_ps(mydsp::sineTable + 1, index, 4));
+        typedef float Pair __attribute__((vector_size(8)));
+        Pair pairs[8];
+        for (int lane = 0; lane < 8; lane++) {
+            std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
+        }
+        const Frames4 a = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
+        const Frames4 b = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
+        const Frames4 c = __builtin_shufflevector(pairs[4], pairs[5], 0, 1, 2, 3);
+        const Frames4 d = __builtin_shufflevector(pairs[6], pairs[7], 0, 1, 2, 3);
+        const V low = __builtin_shufflevector(a, c, 0, 1, 2, 3, 4, 5, 6, 7);
+        const V high = __builtin_shufflevector(b, d, 0, 1, 2, 3, 4, 5, 6, 7);
+        left = __builtin_shufflevector(low, high, 0, 2, 8, 10, 4, 6, 12, 14);
+        right = __builtin_shufflevector(low, high, 1, 3, 9, 11, 5, 7, 13, 15);
     }
 
     __attribute__((target("avx2"))) static inline void transpose(V (&rows)[8])
