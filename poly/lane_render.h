@@ -132,6 +132,7 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     loadFrames(x, in);
     V mixed = {};
     if (!first) loadFrames(mixed, out);
+#pragma GCC unroll 8
     for (int v = 0; v < voices; v++) {
         const V p = product<order>(gains[v], x, sines[v]);
         mixed = mixed + p;
@@ -140,16 +141,19 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     storeFrames(out, mixed);
 }
 
-template <typename Ops, bool gainAtRest, bool freqAtRest>
-ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int voices, float* const* in,
+// `full`: every lane holds a voice, so the voice loops have a fixed length.
+template <typename Ops, bool gainAtRest, bool freqAtRest, bool full>
+ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int used, float* const* in,
                             float* const* out, int channels, bool first, typename Ops::V* peaks)
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
+    const int voices = full ? L : used;
     int f = from;
     for (; f + L <= to; f += L) {
         V gains[L];
         V sines[L];
+#pragma GCC unroll 8
         for (int j = 0; j < L; j++) {
             step<Ops, gainAtRest, freqAtRest>(group);
             gains[j] = group.gain;
@@ -170,18 +174,18 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
     return f;
 }
 
-template <typename Ops>
+template <typename Ops, bool full>
 ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int voices, float* const* in,
                             float* const* out, int channels, bool first, typename Ops::V* peaks)
 {
     using B = typename Ops::B;
     const bool gainAtRest = atRest<typename Ops::V, B>(group.gain, group.gainTarget);
     if (atRest<typename Ops::V, B>(group.freq, group.freqTarget)) {
-        if (gainAtRest) return renderRuns<Ops, true, true>(group, from, to, voices, in, out, channels, first, peaks);
-        return renderRuns<Ops, false, true>(group, from, to, voices, in, out, channels, first, peaks);
+        if (gainAtRest) return renderRuns<Ops, true, true, full>(group, from, to, voices, in, out, channels, first, peaks);
+        return renderRuns<Ops, false, true, full>(group, from, to, voices, in, out, channels, first, peaks);
     }
-    if (gainAtRest) return renderRuns<Ops, true, false>(group, from, to, voices, in, out, channels, first, peaks);
-    return renderRuns<Ops, false, false>(group, from, to, voices, in, out, channels, first, peaks);
+    if (gainAtRest) return renderRuns<Ops, true, false, full>(group, from, to, voices, in, out, channels, first, peaks);
+    return renderRuns<Ops, false, false, full>(group, from, to, voices, in, out, channels, first, peaks);
 }
 
 // A frame past the last whole run, voice after voice.
@@ -260,8 +264,9 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
         V runPeaks[L] = {};
         int f = 0;
         for (int start = 0; start < count; start += kChunkFrames) {
-            f = renderRuns<Ops>(group, start, std::min(count, start + kChunkFrames), used, in, out, channels, first,
-                                runPeaks);
+            const int end = std::min(count, start + kChunkFrames);
+            f = used == L ? renderRuns<Ops, true>(group, start, end, used, in, out, channels, first, runPeaks)
+                          : renderRuns<Ops, false>(group, start, end, used, in, out, channels, first, runPeaks);
         }
         float* groupPeaks = peaks + base;
         for (int v = 0; v < used; v++) {
@@ -286,6 +291,7 @@ struct Lanes4 {
     {
         typedef float Pair __attribute__((vector_size(8)));
         Pair pairs[4];
+#pragma GCC unroll 4
         for (int lane = 0; lane < 4; lane++) {
             std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
         }

@@ -37,6 +37,7 @@ struct Lanes8 {
     {
         typedef float Pair __attribute__((vector_size(8)));
         Pair pairs[8];
+#pragma GCC unroll 8
         for (int lane = 0; lane < 8; lane++) {
             std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
         }
@@ -53,19 +54,23 @@ struct Lanes8 {
     __attribute__((target("avx2"))) static inline void transpose(V (&rows)[8])
     {
         __m256 r[8];
+#pragma GCC unroll 8
         for (int i = 0; i < 8; i++) r[i] = reinterpret_cast<__m256>(rows[i]);
         __m256 t[8];
+#pragma GCC unroll 4
         for (int i = 0; i < 8; i += 2) {
             t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
             t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
         }
         __m256 u[8];
+#pragma GCC unroll 2
         for (int i = 0; i < 8; i += 4) {
             u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
             u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xee);
             u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
             u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xee);
         }
+#pragma GCC unroll 4
         for (int i = 0; i < 4; i++) {
             rows[i] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
             rows[i + 4] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
