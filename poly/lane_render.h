@@ -10,6 +10,7 @@
 // The lane width comes from an Ops type:
 //   V, B        the float and int32 vectors of kLanes lanes;
 //   floor(t)    floorf of each lane;
+//   all(mask)   whether every lane of a comparison holds;
 //   table(k, left, right)  mydsp::sineTable[k] and [k + 1] of each lane;
 //   transpose(rows)  rows[i][j] becomes rows[j][i] (kLanes x kLanes).
 
@@ -58,10 +59,14 @@ ZELVO_INLINE V floorBySteps(const V& t)
 
 // mydsp::wrapPhase of each lane: t - floorf(t), a phase outside [0, 1)
 // restarting at +0.
+// Inside one cycle in every lane, t comes out as it went in (floorf(t) is
+// +0): all frames but the few in which some lane wraps skip the rounding,
+// which keeps the recurrence from frame to frame short.
 template <typename Ops>
 ZELVO_INLINE typename Ops::V wrapLanes(const typename Ops::V& t)
 {
     using V = typename Ops::V;
+    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 1.0f)), 1)) return t;
     const V phase = t - Ops::floor(t);
     return bitsAnd(phase, (phase >= 0.0f) & (phase < 1.0f));
 }
@@ -285,6 +290,7 @@ struct Lanes4 {
     static constexpr int kLanes = 4;
 
     static ZELVO_INLINE V floor(const V& t) { return floorBySteps<V, B>(t); }
+    static ZELVO_INLINE bool all(const B& mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
 
     // Each lane's two neighbouring entries in one load.
     static ZELVO_INLINE void table(const B& k, V& left, V& right)

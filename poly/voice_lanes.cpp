@@ -31,6 +31,11 @@ struct Lanes8 {
         return reinterpret_cast<V>(_mm256_round_ps(reinterpret_cast<__m256>(t), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
     }
 
+    __attribute__((target("avx2"))) static inline bool all(const B& mask)
+    {
+        return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) == 0xff;
+    }
+
     // Eight loads of two neighbouring entries each: on the CPUs measured,
     // faster than two gathers.
     __attribute__((target("avx2"))) static inline void table(const B& k, V& left, V& right)
