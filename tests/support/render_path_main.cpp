@@ -13,10 +13,13 @@
 
 namespace {
 
-class PathCannotRun : public testing::Environment {
+// Skips each test as it starts, before its fixture runs, so every test is
+// reported skipped with the reason (a skip in a global environment would
+// report them passed).
+class PathCannotRun : public testing::EmptyTestEventListener {
 public:
     explicit PathCannotRun(std::string why) : why(std::move(why)) {}
-    void SetUp() override { GTEST_SKIP() << why; }
+    void OnTestStart(const testing::TestInfo&) override { GTEST_SKIP() << why; }
 
 private:
     std::string why;
@@ -53,7 +56,9 @@ int main(int argc, char** argv)
             return 2;
         }
         // Still one thread: nothing renders before the tests start.
-        if (!forceRenderPath(path)) testing::AddGlobalTestEnvironment(new PathCannotRun(whyAvx2CannotRun()));
+        if (!forceRenderPath(path)) {
+            testing::UnitTest::GetInstance()->listeners().Append(new PathCannotRun(whyAvx2CannotRun()));
+        }
     }
     return RUN_ALL_TESTS();
 }
