@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "dsp/frame_runs.h"
+#include "dsp/render_path.h"
 
 #ifdef ZELVO_AVX2_COPY
 #include <immintrin.h>
@@ -83,16 +84,18 @@ struct Lanes8 {
     }
 };
 
-__attribute__((target("avx2"), flatten)) void renderLanes(mydsp* const* oscillators, int voices, int count,
-                                                 float* const* in, float* const* out, int channels, float* peaks)
+// Flattened so the AVX2 steps, which cannot be forced inline into the
+// templates, end up inline here.
+__attribute__((target("avx2"), flatten)) void renderLanesAvx2(mydsp* const* oscillators, int voices, int count,
+                                                              float* const* in, float* const* out, int channels,
+                                                              float* peaks)
 {
     lanes::render<Lanes8>(oscillators, voices, count, in, out, channels, peaks);
 }
-
-__attribute__((target("default")))
 #endif
-void renderLanes(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
-                 int channels, float* peaks)
+
+void renderLanesBaseline(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
+                         int channels, float* peaks)
 {
     lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, peaks);
 }
@@ -148,5 +151,6 @@ void VoiceLanes::render(int count, float* const* inputs, float* const* outputs, 
         for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
         return;
     }
+    const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, peaks.data());
 }
