@@ -28,3 +28,12 @@ ZELVO_INLINE void storeFrames(float* samples, const Frames& frames)
 {
     std::memcpy(samples, &frames, sizeof frames);
 }
+
+// Whether count frames from a and count frames from b share memory.
+inline bool framesOverlap(const float* a, const float* b, int count)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
+    return x < y + bytes && y < x + bytes;
+}

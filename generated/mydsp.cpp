@@ -102,14 +102,6 @@ constexpr int kChunkFrames = 64;
 // Two neighbouring table entries in one load.
 typedef float TablePair __attribute__((vector_size(8)));
 
-bool overlap(const float* a, const float* b, int count)
-{
-    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-    return x < y + bytes && y < x + bytes;
-}
-
 // Runs of frames give the frame-by-frame result when every output buffer is
 // either disjoint from each other buffer or the very same buffer (processing
 // in place); any other overlap is rendered frame by frame.
@@ -117,8 +109,8 @@ bool runsAreSafe(int count, float* const* in, float* const* out)
 {
     for (int o = 0; o < 6; o++) {
         for (int c = 0; c < 6; c++) {
-            if (in[c] != out[o] && overlap(in[c], out[o], count)) return false;
-            if (c != o && out[c] != out[o] && overlap(out[c], out[o], count)) return false;
+            if (in[c] != out[o] && framesOverlap(in[c], out[o], count)) return false;
+            if (c != o && out[c] != out[o] && framesOverlap(out[c], out[o], count)) return false;
         }
     }
     return true;

@@ -119,20 +119,12 @@ void clearChannels(int count, float** outputs, int channels)
     for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
 }
 
-bool overlap(const float* a, const float* b, int count)
-{
-    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-    return x < y + bytes && y < x + bytes;
-}
-
 bool sharesMemory(int count, float** inputs, int inputCount, float** outputs, int outputCount)
 {
     if (inputs == nullptr) return false;
     for (int c = 0; c < inputCount; c++) {
         for (int j = 0; j < outputCount; j++) {
-            if (overlap(inputs[c], outputs[j], count)) return true;
+            if (framesOverlap(inputs[c], outputs[j], count)) return true;
         }
     }
     return false;

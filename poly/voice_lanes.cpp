@@ -100,14 +100,6 @@ void renderLanesBaseline(mydsp* const* oscillators, int voices, int count, float
     lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, peaks);
 }
 
-bool overlap(const float* a, const float* b, int count)
-{
-    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    const uintptr_t bytes = static_cast<uintptr_t>(count) * sizeof(float);
-    return x < y + bytes && y < x + bytes;
-}
-
 }  // namespace
 
 std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices)
@@ -131,8 +123,8 @@ bool VoiceLanes::fits(int count, float* const* inputs, float* const* outputs, in
     if (count < 1 || inputs == nullptr) return false;
     for (int j = 0; j < channels; j++) {
         for (int c = 0; c < channels; c++) {
-            if (overlap(inputs[c], outputs[j], count)) return false;
-            if (c != j && overlap(outputs[c], outputs[j], count)) return false;
+            if (framesOverlap(inputs[c], outputs[j], count)) return false;
+            if (c != j && framesOverlap(outputs[c], outputs[j], count)) return false;
         }
     }
     return true;
