@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The plug-in's speed targets as ratios from one benchmark run.
 
-    ratios.py [--fastest] BENCH_BINARY [benchmark flags...]  run the binary once, then print
-    ratios.py [--fastest] --json RUN.json          read a --benchmark_format=json run
+    ratios.py [--fastest] [--sse2] BENCH_BINARY [benchmark flags...]  run the binary once, then print
+    ratios.py [--fastest] [--sse2] --json RUN.json          read a --benchmark_format=json run
     ratios.py [--fastest] --compare OLD.json NEW.json   per benchmark, NEW time / OLD time
 
 With repetitions each benchmark's median is used, or with --fastest its
 fastest repetition: on a shared machine other work only ever adds time, so
 the fastest of many repetitions is the steadiest estimate of the cost itself.
+--sse2 prints the targets of a build without the AVX2 copies.
 """
 import json
 import subprocess
@@ -40,14 +41,37 @@ def host(voices, frames, channels):
     return f"BM_HostProcess/voices:{voices}/frames:{frames}/channels:{channels}"
 
 
-def targets(t):
+def channels(voices, kept, lanes):
+    return f"BM_PolyChannels/voices:{voices}/channels:{kept}/lanes:{lanes}"
+
+
+# Poly compute per voice-frame over the floor kernel per frame, held notes.
+HELD_LIMITS = {8: 0.6, 64: 0.5}
+# The same at 64 voices on a build without the AVX2 copies.
+SSE2_HELD_LIMIT = 0.8
+
+
+def targets(t, sse2=False):
     """(what, ratio, limit, met) for each target."""
     floor = t["BM_FloorKernel"] / 512
     rows = []
-    for voices in (8, 64):
-        per_voice_frame = t[poly(voices, voices, 512)] / (512 * voices)
-        r = per_voice_frame / floor
-        rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, "<= 1.5", r <= 1.5))
+    for voices, limit in HELD_LIMITS.items():
+        if sse2:
+            if voices != 64:
+                continue
+            limit = SSE2_HELD_LIMIT
+        r = t[poly(voices, voices, 512)] / (512 * voices) / floor
+        rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, f"<= {limit}",
+                     r <= limit))
+    for voices, limit in ((8, None), (64, 0.5)):
+        name = host(voices, 512, 2)
+        if name in t:
+            r = t[name] / (512 * voices) / floor
+            rows.append((f"Zelvo_process per voice-frame, {voices} voices, 2 channels / floor kernel", r,
+                         f"<= {limit}" if limit else "(shown)", limit is None or r <= limit))
+    if channels(64, 2, 0) in t and channels(64, 2, 1) in t:
+        r = t[channels(64, 2, 0)] / t[channels(64, 2, 1)]
+        rows.append(("64 voices into 2 kept channels: voice-by-voice time / lane time", r, ">= 1.4", r >= 1.4))
     r = t[poly(64, 1, 512)] / t[poly(1, 1, 512)] - 1
     rows.append(("64 created, 1 sounding: added over 1 created, 1 sounding", r, "<= +5 %", r <= 0.05))
     r = t[host(8, 512, 2)] / t[poly(8, 8, 512)] - 1
@@ -58,15 +82,15 @@ def targets(t):
 
 
 def gliding(t):
-    """The first and the last target with voices whose smoothers never rest."""
+    """Poly compute with voices whose smoothers never rest, and the naive oscillator against them."""
     floor = t["BM_FloorKernel"] / 512
     rows = []
     for voices in (8, 64):
         name = f"BM_PolyComputeGliding/voices:{voices}"
         if name in t:
             r = t[name] / (512 * voices) / floor
-            rows.append((f"gliding: poly compute per voice-frame, {voices} voices / floor kernel", r, "<= 1.5",
-                         r <= 1.5))
+            rows.append((f"gliding: poly compute per voice-frame, {voices} voices / floor kernel", r, "<= 0.7",
+                         r <= 0.7))
     if "BM_OscillatorGliding" in t:
         r = t["BM_NaiveOscillator"] / t["BM_OscillatorGliding"]
         rows.append(("gliding: naive sinf oscillator time / table oscillator time", r, ">= 3", r >= 3.0))
@@ -79,9 +103,10 @@ def print_rows(rows):
         print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
 
 
-def print_targets(t):
-    print_rows(targets(t))
-    print_rows(gliding(t))
+def print_targets(t, sse2=False):
+    print_rows(targets(t, sse2))
+    if not sse2:
+        print_rows(gliding(t))
 
 
 def print_compare(old, new):
@@ -91,8 +116,10 @@ def print_compare(old, new):
 
 def main(argv):
     args = argv[1:]
-    fastest = bool(args) and args[0] == "--fastest"
-    if fastest:
+    fastest = sse2 = False
+    while args and args[0] in ("--fastest", "--sse2"):
+        fastest = fastest or args[0] == "--fastest"
+        sse2 = sse2 or args[0] == "--sse2"
         args = args[1:]
 
     def load(path):
@@ -100,13 +127,13 @@ def main(argv):
             return cpu_times(json.load(f), fastest)
 
     if len(args) >= 2 and args[0] == "--json":
-        print_targets(load(args[1]))
+        print_targets(load(args[1]), sse2)
     elif len(args) >= 3 and args[0] == "--compare":
         print_compare(load(args[1]), load(args[2]))
     elif args and not args[0].startswith("-"):
         out = subprocess.run([args[0], "--benchmark_format=json", *args[1:]], check=True,
                              stdout=subprocess.PIPE, text=True).stdout
-        print_targets(cpu_times(json.loads(out), fastest))
+        print_targets(cpu_times(json.loads(out), fastest), sse2)
     else:
         print(__doc__.strip(), file=sys.stderr)
         return 2
