@@ -222,11 +222,13 @@ ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, 
 }
 
 // Up to kLanes voices from their oscillators, the smoother restart of
-// mydsp::compute applied; unused lanes hold a silent voice at rest.
+// mydsp::compute applied. Unused lanes hold a silent voice at rest, its phase
+// parked inside the cycle so it never sends a frame down the wrapping path.
 template <typename V>
 ZELVO_INLINE void loadGroup(Group<V>& group, mydsp* const* oscillators, int voices)
 {
     group = Group<V>{};
+    group.phase = group.phase + 0.5f;
     for (int v = 0; v < voices; v++) {
         mydsp& voice = *oscillators[v];
         if (!std::isfinite(voice.freqState[1])) voice.freqState[1] = 0.0f;
@@ -283,6 +285,19 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
     }
 }
 
+typedef float TablePair __attribute__((vector_size(8)));
+
+// Each lane's two neighbouring table entries, mydsp::sineTable[k] and
+// [k + 1], in one load.
+template <int lanes, typename B>
+ZELVO_INLINE void loadTablePairs(const B& k, TablePair (&pairs)[lanes])
+{
+#pragma GCC unroll 8
+    for (int lane = 0; lane < lanes; lane++) {
+        std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
+    }
+}
+
 // Four lanes in plain vector code: the x86-64 baseline (SSE2) and arm64.
 struct Lanes4 {
     typedef Frames4 V;
@@ -292,15 +307,10 @@ struct Lanes4 {
     static ZELVO_INLINE V floor(const V& t) { return floorBySteps<V, B>(t); }
     static ZELVO_INLINE bool all(const B& mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
 
-    // Each lane's two neighbouring entries in one load.
     static ZELVO_INLINE void table(const B& k, V& left, V& right)
     {
-        typedef float Pair __attribute__((vector_size(8)));
-        Pair pairs[4];
-#pragma GCC unroll 4
-        for (int lane = 0; lane < 4; lane++) {
-            std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
-        }
+        TablePair pairs[4];
+        loadTablePairs(k, pairs);
         const V low = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
         const V high = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
         left = __builtin_shufflevector(low, high, 0, 2, 4, 6);

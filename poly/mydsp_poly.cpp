@@ -261,24 +261,32 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     // carry the changed ones to the voices before they render.
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
 
-    if (lanesOn && voiceLanes && VoiceLanes::fits(count, inputs, outputs, channels)) {
-        voiceLanes->render(count, inputs, outputs, channels, manageVoices);
-        if (!manageVoices) return;
-        for (int i = 0; i < voiceLanes->renderedCount(); i++) {
+    // Voices go side by side in lanes first where the buffers allow, the rest
+    // voice by voice after them: either way in voice order. Rendered voice by
+    // voice, the outputs start as the first voice mixed, 0 + x written
+    // instead of added to a cleared block: the same bits, one pass fewer.
+    // Voices read the inputs, so when the outputs share memory with them the
+    // clear comes first, as it always did.
+    size_t next = 0;
+    bool summing = false;
+    if (lanesOn && voiceLanes && VoiceLanes::fits(count, inputs, getNumInputs(), outputs, channels)) {
+        const int inLanes = voiceLanes->render(count, inputs, outputs, channels, manageVoices);
+        for (int i = 0; i < inLanes && manageVoices; i++) {
             settleVoice(voiceTable[voiceLanes->renderedVoice(i)], voiceLanes->renderedPeak(i));
         }
-        return;
+        if (inLanes > 0) {
+            summing = true;
+            next = static_cast<size_t>(voiceLanes->renderedVoice(inLanes - 1)) + 1;
+        }
+    } else {
+        summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        if (summing) clearChannels(count, outputs, channels);
     }
-    // The outputs start as the first voice mixed, 0 + x written instead of
-    // added to a cleared block: the same bits, one pass fewer. Voices read
-    // the inputs, so when the outputs share memory with them the clear comes
-    // first, as it always did.
-    bool summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
-    if (summing) clearChannels(count, outputs, channels);
 
     float** mix = mixBuffers.data();
     const auto mixChannel = ZELVO_RENDER_COPY(mixChannelBaseline, mixChannelAvx2);
-    for (dsp_voice* voice : voiceTable) {
+    for (size_t v = next; v < voiceTable.size(); v++) {
+        dsp_voice* voice = voiceTable[v];
         if (manageVoices && voice->currentNote == kVoiceFree) continue;
         voice->compute(count, inputs, mix);
         // The peak is the voice's own level, before mixing.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 
 #include "dsp/frame_runs.h"
@@ -41,12 +40,8 @@ struct Lanes8 {
     // faster than two gathers.
     __attribute__((target("avx2"))) static inline void table(const B& k, V& left, V& right)
     {
-        typedef float Pair __attribute__((vector_size(8)));
-        Pair pairs[8];
-#pragma GCC unroll 8
-        for (int lane = 0; lane < 8; lane++) {
-            std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
-        }
+        lanes::TablePair pairs[8];
+        lanes::loadTablePairs(k, pairs);
         const Frames4 a = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
         const Frames4 b = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
         const Frames4 c = __builtin_shufflevector(pairs[4], pairs[5], 0, 1, 2, 3);
@@ -118,31 +113,34 @@ VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices)
     for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
 }
 
-bool VoiceLanes::fits(int count, float* const* inputs, float* const* outputs, int channels)
+bool VoiceLanes::fits(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
 {
     if (count < 1 || inputs == nullptr) return false;
     for (int j = 0; j < channels; j++) {
-        for (int c = 0; c < channels; c++) {
+        for (int c = 0; c < inputCount; c++) {
             if (framesOverlap(inputs[c], outputs[j], count)) return false;
+        }
+        for (int c = 0; c < channels; c++) {
             if (c != j && framesOverlap(outputs[c], outputs[j], count)) return false;
         }
     }
     return true;
 }
 
-void VoiceLanes::render(int count, float* const* inputs, float* const* outputs, int channels, bool onlySounding)
+int VoiceLanes::render(int count, float* const* inputs, float* const* outputs, int channels, bool onlySounding)
 {
-    rendered = 0;
+    int rendered = 0;
     for (size_t v = 0; v < voices.size(); v++) {
         if (onlySounding && voices[v]->currentNote == kVoiceFree) continue;
         renderedOscillators[rendered] = oscillators[v];
         voiceIndex[rendered] = static_cast<int>(v);
         rendered++;
     }
-    if (rendered == 0) {
-        for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
-        return;
-    }
+    const int lanes = ZELVO_RENDER_COPY(lanes::Lanes4::kLanes, Lanes8::kLanes);
+    const int partial = rendered % lanes;
+    if (2 * partial < lanes) rendered -= partial;
+    if (rendered == 0) return 0;
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, peaks.data());
+    return rendered;
 }

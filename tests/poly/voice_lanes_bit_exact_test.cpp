@@ -92,7 +92,9 @@ std::string voiceDifference(mydsp_poly& actual, mydsp_poly& expected)
     return {};
 }
 
-// One scripted session played on two instruments at once.
+// One scripted session played on two instruments at once. The voices that
+// do not fill half a group of lanes go voice by voice after the lanes, so
+// the counts cover lanes alone, lanes then voices, and voices alone.
 struct Session {
     Session(int voices, bool manage)
         : lanes(new mydsp(), voices, manage, true), perVoice(new mydsp(), voices, manage, true)
@@ -204,9 +206,10 @@ TEST_P(VoiceLanesBitExact, lanes_give_the_voice_by_voice_mix_peaks_notes_and_sta
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, VoiceLanesBitExact,
-                         testing::Values(LaneCase{1, true, 6}, LaneCase{3, true, 6}, LaneCase{7, true, 6},
-                                         LaneCase{9, true, 6}, LaneCase{63, true, 6}, LaneCase{64, true, 6},
-                                         LaneCase{65, true, 6}, LaneCase{9, false, 6}, LaneCase{9, true, 2},
+                         testing::Values(LaneCase{1, true, 6}, LaneCase{3, true, 6}, LaneCase{5, true, 6},
+                                         LaneCase{7, true, 6}, LaneCase{9, true, 6}, LaneCase{12, true, 6},
+                                         LaneCase{63, true, 6}, LaneCase{64, true, 6}, LaneCase{65, true, 6},
+                                         LaneCase{9, false, 6}, LaneCase{12, false, 6}, LaneCase{9, true, 2},
                                          LaneCase{65, true, 2}, LaneCase{7, true, 1}, LaneCase{64, true, 3}),
                          [](const testing::TestParamInfo<LaneCase>& info) {
                              std::ostringstream name;
