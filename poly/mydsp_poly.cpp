@@ -262,42 +262,47 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
 
     // Voices go side by side in lanes first where the buffers allow, the rest
-    // voice by voice after them: either way in voice order. Rendered voice by
-    // voice, the outputs start as the first voice mixed, 0 + x written
-    // instead of added to a cleared block: the same bits, one pass fewer.
-    // Voices read the inputs, so when the outputs share memory with them the
-    // clear comes first, as it always did.
-    size_t next = 0;
+    // voice by voice after them: either way in voice order. Voices read the
+    // inputs, so when the outputs share memory with them the outputs are
+    // cleared first, as they always were.
     bool summing = false;
-    if (lanesOn && voiceLanes && VoiceLanes::fits(count, inputs, getNumInputs(), outputs, channels)) {
-        const int inLanes = voiceLanes->render(count, inputs, outputs, channels, manageVoices);
+    if (lanesOn && voiceLanes) {
+        const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels, manageVoices);
         for (int i = 0; i < inLanes && manageVoices; i++) {
-            settleVoice(voiceTable[voiceLanes->renderedVoice(i)], voiceLanes->renderedPeak(i));
+            settleVoice(voiceTable[voiceLanes->listedVoice(i)], voiceLanes->renderedPeak(i));
         }
-        if (inLanes > 0) {
-            summing = true;
-            next = static_cast<size_t>(voiceLanes->renderedVoice(inLanes - 1)) + 1;
+        summing = inLanes > 0 || sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        if (summing && inLanes == 0) clearChannels(count, outputs, channels);
+        for (int i = inLanes; i < voiceLanes->listedCount(); i++) {
+            renderVoice(voiceTable[voiceLanes->listedVoice(i)], count, inputs, outputs, channels, summing);
         }
     } else {
         summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
-    }
-
-    float** mix = mixBuffers.data();
-    const auto mixChannel = ZELVO_RENDER_COPY(mixChannelBaseline, mixChannelAvx2);
-    for (size_t v = next; v < voiceTable.size(); v++) {
-        dsp_voice* voice = voiceTable[v];
-        if (manageVoices && voice->currentNote == kVoiceFree) continue;
-        voice->compute(count, inputs, mix);
-        // The peak is the voice's own level, before mixing.
-        float peak = 0.0f;
-        for (int j = 0; j < channels; j++) {
-            peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !summing));
+        for (dsp_voice* voice : voiceTable) {
+            if (manageVoices && voice->currentNote == kVoiceFree) continue;
+            renderVoice(voice, count, inputs, outputs, channels, summing);
         }
-        summing = true;
-        if (manageVoices) settleVoice(voice, peak);
     }
     if (!summing) clearChannels(count, outputs, channels);
+}
+
+// Until a voice is summed (`summing`), the outputs start as the voice mixed,
+// 0 + x written instead of added to a cleared block: the same bits, one pass
+// fewer.
+void mydsp_poly::renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels,
+                             bool& summing)
+{
+    float** mix = mixBuffers.data();
+    const auto mixChannel = ZELVO_RENDER_COPY(mixChannelBaseline, mixChannelAvx2);
+    voice->compute(count, inputs, mix);
+    // The peak is the voice's own level, before mixing.
+    float peak = 0.0f;
+    for (int j = 0; j < channels; j++) {
+        peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !summing));
+    }
+    summing = true;
+    if (manageVoices) settleVoice(voice, peak);
 }
 
 void mydsp_poly::settleVoice(dsp_voice* voice, float peak)

@@ -87,6 +87,7 @@ private:
     void buildGroupControls();
     int claimVoice(int index);
     void renderBlock(int count, float** inputs, float** outputs, int channels);
+    void renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels, bool& summing);
     void settleVoice(dsp_voice* voice, float peak);
     void releaseMixBuffers();
 

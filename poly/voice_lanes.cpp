@@ -113,7 +113,11 @@ VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices)
     for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
 }
 
-bool VoiceLanes::fits(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
+namespace {
+
+// Lanes render runs of frames, channel after channel: a layout that needs the
+// frame-by-frame order goes voice by voice.
+bool fitsLanes(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
 {
     if (count < 1 || inputs == nullptr) return false;
     for (int j = 0; j < channels; j++) {
@@ -127,19 +131,22 @@ bool VoiceLanes::fits(int count, float* const* inputs, int inputCount, float* co
     return true;
 }
 
-int VoiceLanes::render(int count, float* const* inputs, float* const* outputs, int channels, bool onlySounding)
+}  // namespace
+
+int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* const* outputs, int channels,
+                       bool onlySounding)
 {
-    int rendered = 0;
+    listed = 0;
     for (size_t v = 0; v < voices.size(); v++) {
         if (onlySounding && voices[v]->currentNote == kVoiceFree) continue;
-        renderedOscillators[rendered] = oscillators[v];
-        voiceIndex[rendered] = static_cast<int>(v);
-        rendered++;
+        renderedOscillators[listed] = oscillators[v];
+        voiceIndex[listed] = static_cast<int>(v);
+        listed++;
     }
     const int lanes = ZELVO_RENDER_COPY(lanes::Lanes4::kLanes, Lanes8::kLanes);
-    const int partial = rendered % lanes;
-    if (2 * partial < lanes) rendered -= partial;
-    if (rendered == 0) return 0;
+    const int partial = listed % lanes;
+    const int rendered = 2 * partial < lanes ? listed - partial : listed;
+    if (rendered == 0 || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, peaks.data());
     return rendered;

@@ -16,23 +16,22 @@ public:
     // Lanes for these voices, or none when a voice plays another processor.
     static std::unique_ptr<VoiceLanes> forVoices(const std::vector<dsp_voice*>& voices);
 
-    // Whether a block of count frames into outputs [0, channels) can be
-    // rendered in lanes: at least one frame, and no output overlapping an
-    // input or another output.
-    static bool fits(int count, float* const* inputs, int inputCount, float* const* outputs, int channels);
-
-    // Renders in lanes the first of the voices that are not free (of all
-    // voices when onlySounding is false), reading inputs [0, channels) and
-    // writing outputs [0, channels), not adding to them. Whole groups go in
-    // lanes, and the last group too when it fills at least half the lanes; a
-    // few voices cost less one by one, so the voices left are for the caller
-    // to add after these. Returns how many voices it rendered, listed in
-    // renderedVoice() in voice order with their peaks over those channels in
+    // Lists the voices to render, those that are not free (all voices when
+    // onlySounding is false), in voice order in listedVoice(), and renders
+    // the first of them in lanes, reading inputs [0, channels) and writing
+    // outputs [0, channels), not adding to them. Whole groups go in lanes,
+    // and the last group too when it fills at least half the lanes; a few
+    // voices cost less one by one. Nothing goes in lanes when the block is
+    // empty or an output overlaps one of the inputCount inputs or another
+    // output. The listed voices left are for the caller to add after these.
+    // Returns how many it rendered, their peaks over those channels in
     // renderedPeak(); with none, the outputs are left as they are. Allocates
     // nothing.
-    int render(int count, float* const* inputs, float* const* outputs, int channels, bool onlySounding);
+    int render(int count, float* const* inputs, int inputCount, float* const* outputs, int channels,
+               bool onlySounding);
 
-    int renderedVoice(int i) const { return voiceIndex[i]; }
+    int listedCount() const { return listed; }
+    int listedVoice(int i) const { return voiceIndex[i]; }
     float renderedPeak(int i) const { return peaks[i]; }
 
 private:
@@ -40,8 +39,9 @@ private:
 
     const std::vector<dsp_voice*>& voices;
     std::vector<mydsp*> oscillators;  // each voice's processor, in voice order
-    // The block's rendered voices, sized at construction.
+    // The block's listed voices, sized at construction.
     std::vector<mydsp*> renderedOscillators;
     std::vector<int> voiceIndex;
     std::vector<float> peaks;
+    int listed = 0;
 };
