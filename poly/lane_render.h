@@ -154,6 +154,13 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
     const int voices = full ? L : used;
+    // A gain at rest is the same in every frame: each voice's row of gains
+    // is that voice's gain, with no transpose.
+    V heldGains[L];
+    if (gainAtRest) {
+#pragma GCC unroll 8
+        for (int v = 0; v < L; v++) heldGains[v] = V{} + group.gain[v];
+    }
     int f = from;
     for (; f + L <= to; f += L) {
         V gains[L];
@@ -161,10 +168,15 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
 #pragma GCC unroll 8
         for (int j = 0; j < L; j++) {
             step<Ops, gainAtRest, freqAtRest>(group);
-            gains[j] = group.gain;
+            if (!gainAtRest) gains[j] = group.gain;
             sines[j] = sineLanes<Ops>(group.phase);
         }
-        Ops::transpose(gains);
+        if (gainAtRest) {
+#pragma GCC unroll 8
+            for (int v = 0; v < L; v++) gains[v] = heldGains[v];
+        } else {
+            Ops::transpose(gains);
+        }
         Ops::transpose(sines);
         for (int c = 0; c < channels; c++) {
             if (c < 2) {
@@ -305,7 +317,14 @@ struct Lanes4 {
     static constexpr int kLanes = 4;
 
     static ZELVO_INLINE V floor(const V& t) { return floorBySteps<V, B>(t); }
-    static ZELVO_INLINE bool all(const B& mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; }
+    static ZELVO_INLINE bool all(const B& mask)
+    {
+#ifdef __SSE2__
+        return __builtin_ia32_movmskps(reinterpret_cast<V>(mask)) == 0xf;
+#else
+        return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+    }
 
     static ZELVO_INLINE void table(const B& k, V& left, V& right)
     {
