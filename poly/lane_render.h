@@ -178,14 +178,16 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
             Ops::transpose(gains);
         }
         Ops::transpose(sines);
-        for (int c = 0; c < channels; c++) {
-            if (c < 2) {
-                mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
-            } else if (c < 5) {
-                mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
-            } else {
-                mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
-            }
+        // Channels 0-1, 2-4 and 5 each have their own operand order.
+        int c = 0;
+        for (; c < std::min(channels, 2); c++) {
+            mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
+        }
+        for (; c < std::min(channels, 5); c++) {
+            mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
+        }
+        for (; c < channels; c++) {
+            mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
         }
     }
     return f;
