@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs the bit-exact suites on the SSE2 copies of the hot loops alone: the
-# library is built once more with ZELVO_NO_DISPATCH, so the copies every
-# x86-64 CPU runs are checked even on a machine that would pick the AVX2 ones.
+# library is built once more with ZELVO_NO_DISPATCH (the baseline preset), so
+# the copies every x86-64 CPU runs are checked even on a machine that would
+# pick the AVX2 ones.
 # The regular build checks the copies this machine picks; this stage of
 # scripts/test.sh checks the others.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build-baseline-path"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-DZELVO_NO_DISPATCH \
-    -DZELVO_BUILD_BENCHMARKS=OFF -DZELVO_BUILD_TOOLS=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" --target test_generated test_poly test_host test_abi
+cd "$root"
+cmake --preset baseline > /dev/null
+cmake --build --preset baseline -j "$(nproc)"
 # The dispatched copies must really be gone from this build.
 if nm -C "$build/libZelvoPlugin_kavrel.so" | grep -q 'avx2'; then
     echo "the baseline-path build still carries AVX2 copies" >&2
