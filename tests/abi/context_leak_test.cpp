@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "host_listener.h"
 #include "plugin_fixture.h"
 

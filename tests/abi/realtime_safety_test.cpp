@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 #include "realtime_probe.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -161,12 +162,7 @@ public:
             close(saved);
             saved = -1;
         }
-        std::string text;
-        std::rewind(file);
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-        return text;
+        return readWholeFile(file);
     }
 
 private:

@@ -6,9 +6,8 @@
 #include "generated/mydsp.h"
 #include "json/json_ui.h"
 #include "json/json_ui_decoder.h"
-#include "recorded_calls.h"
-#include "support/quiet_dsp.h"
 #include "support/recording_ui.h"
+#include "support/quiet_dsp.h"
 
 namespace {
 

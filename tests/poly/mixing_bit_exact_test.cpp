@@ -9,15 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "audio_block.h"
-#include "support/noise_source.h"
 #include "generated/mydsp.h"
 #include "generated/reference_oscillator.h"
 #include "poly/mydsp_poly.h"
+#include "support/noise_source.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -50,22 +49,6 @@ bool isNegativeZero(float x)
     return x == 0.0f && std::signbit(x);
 }
 
-std::string firstDifference(const AudioBlock& actual, const AudioBlock& expected)
-{
-    for (size_t c = 0; c < expected.data.size(); c++) {
-        for (size_t f = 0; f < expected.data[c].size(); f++) {
-            if (floatBits(actual.data[c][f]) != floatBits(expected.data[c][f])) {
-                std::ostringstream out;
-                out.precision(9);
-                out << "channel " << c << " frame " << f << ": got " << actual.data[c][f] << ", expected "
-                    << expected.data[c][f];
-                return out.str();
-            }
-        }
-    }
-    return {};
-}
-
 // Each voice's oscillator written out once more, advanced only in the blocks
 // in which the instrument renders that voice.
 struct MixReference {
@@ -82,21 +65,21 @@ struct MixReference {
 
     // The block the instrument must give for `input`, the voices' controls
     // read after it ran; each voice's own peak goes to `peaks`.
-    AudioBlock mix(const std::vector<bool>& render, AudioBlock& input, std::vector<float>& peaks,
+    PlanarBlock mix(const std::vector<bool>& render, PlanarBlock& input, std::vector<float>& peaks,
                    int& negativeZeros)
     {
-        const int frames = static_cast<int>(input.data[0].size());
-        AudioBlock out(6, frames, 0.0f);
+        const int frames = static_cast<int>(input.samples[0].size());
+        PlanarBlock out(6, frames, 0.0f);
         peaks.assign(voices.size(), 0.0f);
         for (size_t v = 0; v < voices.size(); v++) {
             if (!render[v]) continue;
             mydsp& controls = oscillatorOf(poly.voiceTable[v]);
-            AudioBlock own(6, frames);
+            PlanarBlock own(6, frames);
             voices[v].run(controls.volumeZone, controls.freqZone, frames, input.channels(), own.channels());
             for (int c = 0; c < 6; c++) {
                 for (int f = 0; f < frames; f++) {
-                    const float x = own.data[c][f];
-                    out.data[c][f] += x;
+                    const float x = own.samples[c][f];
+                    out.samples[c][f] += x;
                     peaks[v] = std::max(peaks[v], std::fabs(x));
                     if (isNegativeZero(x)) negativeZeros++;
                 }
@@ -146,15 +129,15 @@ TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice
 
     for (int frames : kBlockLengths) {
         SCOPED_TRACE(frames);
-        AudioBlock input(6, frames);
-        for (auto& channel : input.data)
+        PlanarBlock input(6, frames);
+        for (auto& channel : input.samples)
             for (float& sample : channel) sample = noise.next();
-        AudioBlock output(6, frames, 7.0f);
+        PlanarBlock output(6, frames, 7.0f);
         const std::vector<bool> render = reference.rendered();
         poly.compute(frames, input.channels(), output.channels());
 
         std::vector<float> peaks;
-        const AudioBlock expected = reference.mix(render, input, peaks, negativeZeros);
+        const PlanarBlock expected = reference.mix(render, input, peaks, negativeZeros);
         ASSERT_EQ(firstDifference(output, expected), "");
         // A long block is rendered in slices; the peak kept is the last one's.
         if (param.manage && frames <= kMixBufferFrames) {
@@ -201,11 +184,10 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
 
     for (int block = 0; block < 4; block++) {
         SCOPED_TRACE(block);
-        AudioBlock memory(6, kFrames + 2 * kStart);
-        for (auto& channel : memory.data)
+        PlanarBlock memory(6, kFrames + 2 * kStart);
+        for (auto& channel : memory.samples)
             for (float& sample : channel) sample = noise.next();
-        AudioBlock expected(6, kFrames + 2 * kStart);
-        for (int c = 0; c < 6; c++) std::copy(memory.data[c].begin(), memory.data[c].end(), expected.data[c].begin());
+        PlanarBlock expected = memory;
         const std::vector<bool> render = reference.rendered();
         std::vector<float*> in = memory.at(kStart);
         std::vector<float*> out = memory.at(kStart + shift);
@@ -219,11 +201,11 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
         for (size_t v = 0; v < render.size(); v++) {
             if (!render[v]) continue;
             const mydsp& controls = oscillatorOf(poly.voiceTable[v]);
-            AudioBlock own(6, kFrames);
+            PlanarBlock own(6, kFrames);
             reference.voices[v].run(controls.volumeZone, controls.freqZone, kFrames, expectedIn.data(),
                                     own.channels());
             for (int c = 0; c < 6; c++) {
-                for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.data[c][f];
+                for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.samples[c][f];
             }
         }
         ASSERT_EQ(firstDifference(memory, expected), "");
