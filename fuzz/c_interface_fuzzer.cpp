@@ -34,7 +34,7 @@ struct Context {
     int voices = 0;
     int sampleRate = 0;
 
-    int parameterCount() const { return voices < 1 ? 0 : (voices == 1 ? 2 : 3); }
+    int parameterCount() const { return Zelvo_parameterCount(voices); }
 
     void create(int newBlockSize, int newVoices)
     {
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case call_script::Panic:
-            Zelvo_setParameterValue(c, 0, 1.0f);
+            Zelvo_setParameterValue(c, Zelvo_parameterIndex(context.voices, ZELVO_PARAMETER_PANIC), 1.0f);
             break;
         case call_script::OpCount:
             break;

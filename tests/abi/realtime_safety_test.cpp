@@ -188,7 +188,8 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
 {
     const int voices = GetParam().voices;
     const int blockSize = GetParam().blockSize;
-    const int parameters = voices == 1 ? 2 : 3;
+    const int parameters = Zelvo_parameterCount(voices);
+    const int panic = Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC);
     const ZelvoPluginApi& api = plugin();
     ScopedContext context(blockSize, voices);
     ASSERT_NE(context.get(), nullptr);
@@ -241,9 +242,9 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
             // hard all-notes-off; either way the next block is silent.
             api.Zelvo_keyOn(c, 0, 69, 127);
             if (voices >= 2) {
-                api.Zelvo_setParameterValue(c, 0, 0.0f);
+                api.Zelvo_setParameterValue(c, panic, 0.0f);
                 api.Zelvo_process(c, input.data(), output.data(), blockSize, 2);
-                api.Zelvo_setParameterValue(c, 0, 1.0f);
+                api.Zelvo_setParameterValue(c, panic, 1.0f);
             } else {
                 api.Zelvo_allNotesOff(c, true);
             }
