@@ -1,7 +1,8 @@
 // The instrument's mix of real oscillator voices, bit for bit: a cleared
 // output plus each rendered voice's own signal in voice order, whatever the
 // block length, and with the voices hearing the cleared output when the
-// outputs share memory with the inputs.
+// outputs share memory with the inputs. The reference takes what each voice
+// plays from the notes the test sends, not from the voices' own state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generated/mydsp.h"
@@ -21,11 +23,6 @@
 namespace {
 
 constexpr int kRate = 48000;
-
-mydsp& oscillatorOf(dsp_voice* voice)
-{
-    return *static_cast<mydsp*>(voice->innerDsp);
-}
 
 // Deterministic noise in which every seventh sample is a zero of alternating
 // sign, so voices produce both signs of zero.
@@ -49,33 +46,60 @@ bool isNegativeZero(float x)
     return x == 0.0f && std::signbit(x);
 }
 
-// Each voice's oscillator written out once more, advanced only in the blocks
-// in which the instrument renders that voice.
-struct MixReference {
-    MixReference(mydsp_poly& poly) : poly(poly), voices(poly.voiceTable.size(), ReferenceOscillator(kRate)) {}
+// What one voice plays, worked out from the notes alone.
+struct ScoredVoice {
+    bool renders;
+    float volume;
+    float freq;
+};
 
-    // Which voices render the next block: with voice management only those
-    // that are not free.
+// A note's frequency, in double as the voices compute it.
+float pitchFrequency(int pitch)
+{
+    return static_cast<float>(std::exp2((static_cast<double>(pitch) - 69.0) * 0.08333333333333333) * 440.0);
+}
+
+// The n-th note of a fresh instrument takes voice n, the lowest free one; a
+// released note goes on sounding, since its noise input never falls silent.
+// Every voice keeps the level it starts with (-24 dB), and a voice without a
+// note the frequency it starts with (1000 Hz). Managed, only voices with a
+// note render; unmanaged, every voice does.
+std::vector<ScoredVoice> scoreVoices(int voices, bool manage, const std::vector<int>& pitches)
+{
+    std::vector<ScoredVoice> scored;
+    for (int v = 0; v < voices; v++) {
+        const bool hasNote = v < static_cast<int>(pitches.size());
+        scored.push_back({!manage || hasNote, -24.0f, hasNote ? pitchFrequency(pitches[v]) : 1000.0f});
+    }
+    return scored;
+}
+
+// Each voice's oscillator written out once more, advanced only in the blocks
+// in which the score has that voice render.
+struct MixReference {
+    explicit MixReference(std::vector<ScoredVoice> score)
+        : score(std::move(score)), voices(this->score.size(), ReferenceOscillator(kRate))
+    {
+    }
+
     std::vector<bool> rendered() const
     {
         std::vector<bool> result;
-        for (dsp_voice* voice : poly.voiceTable) result.push_back(!poly.manageVoices || voice->currentNote != kVoiceFree);
+        for (const ScoredVoice& voice : score) result.push_back(voice.renders);
         return result;
     }
 
-    // The block the instrument must give for `input`, the voices' controls
-    // read after it ran; each voice's own peak goes to `peaks`.
-    PlanarBlock mix(const std::vector<bool>& render, PlanarBlock& input, std::vector<float>& peaks,
-                   int& negativeZeros)
+    // The block the instrument must give for `input`; each voice's own peak
+    // goes to `peaks`.
+    PlanarBlock mix(PlanarBlock& input, std::vector<float>& peaks, int& negativeZeros)
     {
         const int frames = static_cast<int>(input.samples[0].size());
         PlanarBlock out(6, frames, 0.0f);
         peaks.assign(voices.size(), 0.0f);
         for (size_t v = 0; v < voices.size(); v++) {
-            if (!render[v]) continue;
-            mydsp& controls = oscillatorOf(poly.voiceTable[v]);
+            if (!score[v].renders) continue;
             PlanarBlock own(6, frames);
-            voices[v].run(controls.volumeZone, controls.freqZone, frames, input.channels(), own.channels());
+            voices[v].run(score[v].volume, score[v].freq, frames, input.channels(), own.channels());
             for (int c = 0; c < 6; c++) {
                 for (int f = 0; f < frames; f++) {
                     const float x = own.samples[c][f];
@@ -88,7 +112,7 @@ struct MixReference {
         return out;
     }
 
-    mydsp_poly& poly;
+    std::vector<ScoredVoice> score;
     std::vector<ReferenceOscillator> voices;
 };
 
@@ -123,7 +147,7 @@ TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice
     poly.init(kRate);
     for (int pitch : param.pitches) poly.keyOn(0, pitch, 100);
     for (int pitch : param.released) poly.keyOff(0, pitch, 0);
-    MixReference reference(poly);
+    MixReference reference(scoreVoices(param.voices, param.manage, param.pitches));
     NoiseWithZeros noise(99u);
     int negativeZeros = 0;
 
@@ -133,11 +157,11 @@ TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice
         for (auto& channel : input.samples)
             for (float& sample : channel) sample = noise.next();
         PlanarBlock output(6, frames, 7.0f);
-        const std::vector<bool> render = reference.rendered();
         poly.compute(frames, input.channels(), output.channels());
 
         std::vector<float> peaks;
-        const PlanarBlock expected = reference.mix(render, input, peaks, negativeZeros);
+        const PlanarBlock expected = reference.mix(input, peaks, negativeZeros);
+        const std::vector<bool> render = reference.rendered();
         ASSERT_EQ(firstDifference(output, expected), "");
         // A long block is rendered in slices; the peak kept is the last one's.
         if (param.manage && frames <= kMixBufferFrames) {
@@ -179,7 +203,7 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
     poly.init(kRate);
     poly.keyOn(0, 57, 100);
     poly.keyOn(0, 64, 100);
-    MixReference reference(poly);
+    MixReference reference(scoreVoices(3, true, {57, 64}));
     NoiseWithZeros noise(5u);
 
     for (int block = 0; block < 4; block++) {
@@ -200,10 +224,9 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
         for (float* channel : expectedOut) std::fill_n(channel, kFrames, 0.0f);
         for (size_t v = 0; v < render.size(); v++) {
             if (!render[v]) continue;
-            const mydsp& controls = oscillatorOf(poly.voiceTable[v]);
+            const ScoredVoice& voice = reference.score[v];
             PlanarBlock own(6, kFrames);
-            reference.voices[v].run(controls.volumeZone, controls.freqZone, kFrames, expectedIn.data(),
-                                    own.channels());
+            reference.voices[v].run(voice.volume, voice.freq, kFrames, expectedIn.data(), own.channels());
             for (int c = 0; c < 6; c++) {
                 for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.samples[c][f];
             }
