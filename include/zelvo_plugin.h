@@ -83,6 +83,33 @@ ZELVO_API float Zelvo_getParameterValue(ZelvoContext* context, int index);
 ZELVO_API float Zelvo_getParamMin(ZelvoContext* context, int index);
 ZELVO_API float Zelvo_getParamMax(ZelvoContext* context, int index);
 
+/* The table above, spelled out for hosts: the index of each parameter in a
+ * context made with `voices` voices, or -1 where that context has no such
+ * parameter (an index the setter ignores and the getters answer 0 for), and
+ * the size of its table. Defined here, in the header: the library exports
+ * nothing for them. */
+typedef enum ZelvoParameter {
+    ZELVO_PARAMETER_PANIC,
+    ZELVO_PARAMETER_FREQ,
+    ZELVO_PARAMETER_VOLUME
+} ZelvoParameter;
+
+static inline int Zelvo_parameterCount(int voices)
+{
+    return voices < 1 ? 0 : voices == 1 ? 2 : 3;
+}
+
+static inline int Zelvo_parameterIndex(int voices, ZelvoParameter parameter)
+{
+    if (voices < 1) return -1;
+    switch (parameter) {
+    case ZELVO_PARAMETER_PANIC: return voices == 1 ? -1 : 0;
+    case ZELVO_PARAMETER_FREQ: return voices == 1 ? 0 : 1;
+    case ZELVO_PARAMETER_VOLUME: return voices == 1 ? 1 : 2;
+    }
+    return -1;
+}
+
 /* ---- Notes (audio thread or any thread serialised with it) --------------- *
  * The channel is ignored. Pitch 69 sounds 440 Hz. */
 ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
