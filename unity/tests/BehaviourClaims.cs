@@ -138,7 +138,7 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        [Claim("a change of audio device rebuilds the instrument at the new block size and rate")]
+        [Claim("a change of audio device rebuilds the instrument at the new block size and rate, with its held notes")]
         public static void ReconfigurationRebuilds()
         {
             UseDevice(256, 48000);
@@ -149,6 +149,7 @@ namespace Zelvo.Kavrel.Checks
                 AudioSettings.Reconfigure(128, 44100);
                 using (var reference = new ZelvoInstrument(128, 4)) {
                     reference.Init(44100);
+                    reference.KeyOn(60, 100);
                     reference.KeyOn(69, 100);
                     driven.Component.NoteOn(69, 100);
                     float[] expected = Score.Pattern(300 * 2, 8);

@@ -7,6 +7,7 @@ namespace Zelvo.Kavrel
         ControlChange,
         AllNotesOff,
         SetParameter,
+        SetNamedParameter,
     }
 
     // One instrument call, recorded on any thread and made later on the audio
@@ -15,7 +16,8 @@ namespace Zelvo.Kavrel
     {
         public ZelvoEventKind Kind;
         public int Channel;
-        // The pitch, the controller number or the parameter index.
+        // The pitch, the controller number, the parameter index or, for a
+        // named parameter, its ZelvoParameter.
         public int Number;
         // The velocity, the controller value, or 1 for a hard all-notes-off.
         public int Amount;
@@ -49,6 +51,13 @@ namespace Zelvo.Kavrel
             return new ZelvoEvent { Kind = ZelvoEventKind.SetParameter, Number = index, Value = value };
         }
 
+        // Resolved when the call is made on the instrument, for its voice
+        // count; ignored where the instrument has no such parameter.
+        public static ZelvoEvent SetParameter(ZelvoParameter parameter, float value)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.SetNamedParameter, Number = (int)parameter, Value = value };
+        }
+
         public void ApplyTo(ZelvoInstrument instrument)
         {
             switch (Kind) {
@@ -66,6 +75,9 @@ namespace Zelvo.Kavrel
                 break;
             case ZelvoEventKind.SetParameter:
                 instrument.SetParameter(Number, Value);
+                break;
+            case ZelvoEventKind.SetNamedParameter:
+                instrument.SetParameter((ZelvoParameter)Number, Value);
                 break;
             }
         }

@@ -99,10 +99,18 @@ namespace Zelvo.Kavrel
         // the audio thread here.
         public int DrainTo(ZelvoInstrument instrument)
         {
+            return DrainTo(instrument, null);
+        }
+
+        // The same, telling `memory` (when not null) of every call made.
+        public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory)
+        {
             int applied = 0;
             ZelvoEvent item;
             while (applied < slots.Length && TryDequeue(out item)) {
                 item.ApplyTo(instrument);
+                if (memory != null)
+                    memory.Record(item);
                 applied++;
             }
             return applied;

@@ -65,27 +65,37 @@ namespace Zelvo.Kavrel
             get { return NativeMethods.Zelvo_getNumOutputChannels(Live()); }
         }
 
-        // The parameter layout the library announces: with one voice "freq" and
-        // "volume" of that voice; with more, "Panic" then the group's "freq" and
-        // "volume". -1 where the instrument has no such parameter.
+        // The parameter layout of this voice count (see ZelvoParameterLayout);
+        // the index properties read -1 where the instrument has no such parameter.
         public int ParameterCount
         {
-            get { return Voices < 1 ? 0 : Voices == 1 ? 2 : 3; }
+            get { return ZelvoParameterLayout.Count(Voices); }
         }
 
         public int PanicParameter
         {
-            get { return Voices >= 2 ? 0 : -1; }
+            get { return IndexOf(ZelvoParameter.Panic); }
         }
 
         public int FrequencyParameter
         {
-            get { return Voices < 1 ? -1 : Voices == 1 ? 0 : 1; }
+            get { return IndexOf(ZelvoParameter.Freq); }
         }
 
         public int VolumeParameter
         {
-            get { return Voices < 1 ? -1 : Voices == 1 ? 1 : 2; }
+            get { return IndexOf(ZelvoParameter.Volume); }
+        }
+
+        // The index of `parameter` for this instrument's voice count, -1 when absent.
+        public int IndexOf(ZelvoParameter parameter)
+        {
+            return ZelvoParameterLayout.IndexOf(parameter, Voices);
+        }
+
+        public bool HasParameter(ZelvoParameter parameter)
+        {
+            return IndexOf(parameter) >= 0;
         }
 
         // Fills the tables and (re)initialises every voice; may take long, so
@@ -145,7 +155,40 @@ namespace Zelvo.Kavrel
             return NativeMethods.Zelvo_getParamMax(Live(), index);
         }
 
-        // Pitch 69 sounds 440 Hz; velocity 127 is full level. The channel is ignored.
+        // By name: stored as given, like SetParameter(int, float). Returns
+        // false, and writes nothing, when this voice count has no such
+        // parameter (Panic with one voice, anything with none), so it is safe
+        // to call from the audio thread.
+        public bool SetParameter(ZelvoParameter parameter, float value)
+        {
+            ZelvoContextHandle live = Live();
+            int index = IndexOf(parameter);
+            if (index < 0)
+                return false;
+            NativeMethods.Zelvo_setParameterValue(live, index, value);
+            return true;
+        }
+
+        // The getters by name, with the range from the library's table. They
+        // throw ArgumentException when this voice count has no such
+        // parameter: check HasParameter first where that can happen.
+        public float GetParameter(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParameterValue(Live(), CheckedIndex(parameter));
+        }
+
+        public float GetParameterMin(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParamMin(Live(), CheckedIndex(parameter));
+        }
+
+        public float GetParameterMax(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParamMax(Live(), CheckedIndex(parameter));
+        }
+
+        // Pitch 69 sounds 440 Hz. The velocity is accepted but this instrument
+        // ignores it: every note plays at the "volume" level. The channel is ignored.
         public void KeyOn(int pitch, int velocity, int channel = 0)
         {
             NativeMethods.Zelvo_keyOn(Live(), channel, pitch, velocity);
@@ -163,7 +206,9 @@ namespace Zelvo.Kavrel
             NativeMethods.Zelvo_ctrlChange(Live(), channel, controller, value);
         }
 
-        // hard: every voice stops at once; otherwise every voice fades out.
+        // hard: every voice stops at once. Otherwise every voice is released: the
+        // instrument has no envelope, so a released voice goes on sounding until
+        // it is taken for a new note or its input falls silent for a block.
         public void AllNotesOff(bool hard)
         {
             NativeMethods.Zelvo_allNotesOff(Live(), hard);
@@ -172,6 +217,14 @@ namespace Zelvo.Kavrel
         public void Dispose()
         {
             context.Dispose();
+        }
+
+        private int CheckedIndex(ZelvoParameter parameter)
+        {
+            int index = IndexOf(parameter);
+            if (index < 0)
+                throw new ArgumentException(ZelvoParameterLayout.Absence(parameter, Voices), "parameter");
+            return index;
         }
 
         private ZelvoContextHandle Live()

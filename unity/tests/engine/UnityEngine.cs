@@ -1,12 +1,92 @@
 using System;
+using System.Collections.Generic;
 
-// A stand-in for the few engine types the instrument component uses, so the
-// component can be compiled and driven here without the engine. Tests set
-// the audio configuration and call the component's messages themselves.
+// A stand-in for the few engine types the instrument component and the
+// package's tests use, so both can be compiled and driven here without the
+// engine. Tests set the audio configuration and call the component's
+// messages themselves; what only the engine can do (scenes, game objects,
+// audio sources) throws NotSupportedException.
 namespace UnityEngine
 {
-    public class MonoBehaviour
+    public class Object
     {
+        public static void Destroy(Object target)
+        {
+            throw new NotSupportedException("destroying objects needs the engine");
+        }
+    }
+
+    public class Component : Object
+    {
+        public T GetComponent<T>() where T : Component
+        {
+            throw new NotSupportedException("finding components needs the engine");
+        }
+    }
+
+    public class Behaviour : Component
+    {
+        // The engine also sends OnEnable and OnDisable when this changes;
+        // tests call those messages themselves.
+        public bool enabled { get; set; } = true;
+    }
+
+    public class MonoBehaviour : Behaviour
+    {
+    }
+
+    public sealed class GameObject : Object
+    {
+        public GameObject(string name)
+        {
+            throw new NotSupportedException("game objects need the engine");
+        }
+
+        public void SetActive(bool value)
+        {
+        }
+
+        public T AddComponent<T>() where T : Component
+        {
+            return null;
+        }
+
+        public T GetComponent<T>() where T : Component
+        {
+            return null;
+        }
+    }
+
+    public sealed class AudioSource : Behaviour
+    {
+        public void Play()
+        {
+            throw new NotSupportedException("playing audio needs the engine");
+        }
+    }
+
+    public class CustomYieldInstruction
+    {
+    }
+
+    public sealed class WaitForSecondsRealtime : CustomYieldInstruction
+    {
+        public WaitForSecondsRealtime(float seconds)
+        {
+        }
+    }
+
+    public static class Mathf
+    {
+        public static float Max(float a, float b)
+        {
+            return Math.Max(a, b);
+        }
+
+        public static float Abs(float f)
+        {
+            return Math.Abs(f);
+        }
     }
 
     [AttributeUsage(AttributeTargets.Field)]
@@ -19,7 +99,34 @@ namespace UnityEngine
     {
         public TooltipAttribute(string tooltip)
         {
+            Tooltip = tooltip;
         }
+
+        public string Tooltip { get; private set; }
+    }
+
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class RangeAttribute : Attribute
+    {
+        public RangeAttribute(float min, float max)
+        {
+            Min = min;
+            Max = max;
+        }
+
+        public float Min { get; private set; }
+        public float Max { get; private set; }
+    }
+
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class MinAttribute : Attribute
+    {
+        public MinAttribute(float min)
+        {
+            Min = min;
+        }
+
+        public float Min { get; private set; }
     }
 
     [AttributeUsage(AttributeTargets.Class)]
@@ -27,6 +134,54 @@ namespace UnityEngine
     {
         public AddComponentMenu(string menuName)
         {
+            MenuName = menuName;
+        }
+
+        public string MenuName { get; private set; }
+    }
+
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class HelpURLAttribute : Attribute
+    {
+        public HelpURLAttribute(string url)
+        {
+            URL = url;
+        }
+
+        public string URL { get; private set; }
+    }
+
+    public enum RuntimePlatform
+    {
+        OSXEditor = 0,
+        OSXPlayer = 1,
+        WindowsPlayer = 2,
+        WindowsEditor = 7,
+        IPhonePlayer = 8,
+        Android = 11,
+        LinuxPlayer = 13,
+        LinuxEditor = 16,
+        WebGLPlayer = 17,
+    }
+
+    public static class Application
+    {
+        public static RuntimePlatform platform
+        {
+            get { return RuntimePlatform.LinuxPlayer; }
+        }
+    }
+
+    // Keeps what was logged, for tests to read.
+    public static class Debug
+    {
+        public static readonly List<string> Errors = new List<string>();
+
+        public static void LogError(object message, Object context)
+        {
+            lock (Errors)
+                Errors.Add(message.ToString());
+            Console.Error.WriteLine(message);
         }
     }
 
@@ -64,5 +219,15 @@ namespace UnityEngine
             if (listeners != null)
                 listeners(true);
         }
+    }
+}
+
+namespace UnityEngine.TestTools
+{
+    // Marks an engine-driven (coroutine) test; only the engine's test runner
+    // runs these.
+    [AttributeUsage(AttributeTargets.Method)]
+    public sealed class UnityTestAttribute : Attribute
+    {
     }
 }
