@@ -1,0 +1,60 @@
+using System;
+using System.Linq;
+using UnityEngine;
+
+namespace Zelvo.Kavrel.Checks
+{
+    // A platform without the plug-in: the component must say so once, turn
+    // itself off and let the audio through, never throwing from the engine's
+    // messages. Played in a second process whose environment cannot find the
+    // library, so the binding's import stays exactly as shipped.
+    public static class UnloadableClaims
+    {
+        public const string ProbeOption = "--without-library";
+
+        // In the child: starts two components, uses them as a game would, and
+        // reports what happened, one fact per line.
+        public static int Probe()
+        {
+            Device.Use(256, 48000);
+            Driven first = Driven.Started(4, true);
+            Driven second = Driven.Started(1, false);
+            float[] data = Score.Pattern(256 * 2, 3);
+            float[] before = (float[])data.Clone();
+            for (int i = 0; i < 100; i++)
+                first.AudioFilterRead(data, 2);
+            first.Enable();
+            AudioSettings.Reconfigure(512, 44100);
+            Console.WriteLine("enabled " + first.Component.enabled + " " + second.Component.enabled);
+            Console.WriteLine("open " + first.Component.IsOpen + " " + second.Component.IsOpen);
+            Console.WriteLine("calls " + first.Component.NoteOn(60) + " " + first.Component.NoteOff(60) + " " +
+                              first.Component.SetParameter(2, -6f) + " " + second.Component.AllNotesOff(true));
+            Console.WriteLine("audio untouched " + data.SequenceEqual(before));
+            first.Stop();
+            second.Stop();
+            Console.WriteLine("errors " + Debug.Errors.Count);
+            foreach (string error in Debug.Errors)
+                Console.WriteLine("error " + error);
+            return 0;
+        }
+
+        [Claim("without the plug-in the component logs one error naming the platform and file, and turns itself off")]
+        public static void MissingLibraryFailsLoudlyOnce()
+        {
+            ChildProcess child = ChildProcess.RunWithout("LD_LIBRARY_PATH", TestProgram.Mono, "--debug",
+                                                         TestProgram.ProgramPath, ProbeOption);
+            Check.Equal(0, child.ExitCode, "the probe failed: " + child.Errors + child.Output);
+            string[] lines = child.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries);
+            Func<string, string> fact = name => lines.FirstOrDefault(line => line.StartsWith(name + " "));
+            Check.Equal("enabled False False", fact("enabled"), "components after the failure");
+            Check.Equal("open False False", fact("open"), "instruments after the failure");
+            Check.Equal("calls False False False False", fact("calls"), "note and parameter calls");
+            Check.Equal("audio untouched True", fact("audio untouched"), "audio through the component");
+            Check.Equal("errors 1", fact("errors"), "errors logged");
+            string error = fact("error");
+            Check.That(error.Contains("LinuxPlayer"), "the error does not name the platform: " + error);
+            Check.That(error.Contains("libZelvoPlugin_kavrel.so"), "the error does not name the file: " + error);
+            Check.That(error.Contains("DllNotFoundException"), "the error does not say what failed: " + error);
+        }
+    }
+}
