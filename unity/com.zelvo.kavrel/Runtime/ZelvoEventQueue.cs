@@ -28,12 +28,15 @@ namespace Zelvo.Kavrel
         private long dequeuePosition;
         private long droppedCount;
 
-        // The capacity is rounded up to a power of two.
+        // The capacity is rounded up to a power of two, and to at least 2: in
+        // a ring of one slot a full slot and a free one carry the same
+        // sequence number, and a producer would overwrite an event not yet
+        // taken.
         public ZelvoEventQueue(int capacity)
         {
             if (capacity < 1 || capacity > (1 << 30))
                 throw new ArgumentOutOfRangeException("capacity", capacity, "must lie within 1 .. 2^30");
-            int size = 1;
+            int size = 2;
             while (size < capacity)
                 size <<= 1;
             slots = new Slot[size];
