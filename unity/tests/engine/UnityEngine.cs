@@ -33,6 +33,14 @@ namespace UnityEngine
 
     public class MonoBehaviour : Behaviour
     {
+        public Coroutine StartCoroutine(System.Collections.IEnumerator routine)
+        {
+            throw new NotSupportedException("coroutines need the engine");
+        }
+    }
+
+    public sealed class Coroutine
+    {
     }
 
     public sealed class GameObject : Object
@@ -44,16 +52,17 @@ namespace UnityEngine
 
         public void SetActive(bool value)
         {
+            throw new NotSupportedException("game objects need the engine");
         }
 
         public T AddComponent<T>() where T : Component
         {
-            return null;
+            throw new NotSupportedException("game objects need the engine");
         }
 
         public T GetComponent<T>() where T : Component
         {
-            return null;
+            throw new NotSupportedException("game objects need the engine");
         }
     }
 
@@ -67,6 +76,13 @@ namespace UnityEngine
 
     public class CustomYieldInstruction
     {
+    }
+
+    public sealed class WaitForSeconds
+    {
+        public WaitForSeconds(float seconds)
+        {
+        }
     }
 
     public sealed class WaitForSecondsRealtime : CustomYieldInstruction
@@ -86,6 +102,33 @@ namespace UnityEngine
         public static float Abs(float f)
         {
             return Math.Abs(f);
+        }
+    }
+
+    public enum KeyCode
+    {
+        Space = 32,
+        A = 97, D = 100, F = 102, G = 103, H = 104, J = 106, K = 107, S = 115,
+    }
+
+    public static class Input
+    {
+        public static bool GetKeyDown(KeyCode key)
+        {
+            throw new NotSupportedException("the keyboard needs the engine");
+        }
+
+        public static bool GetKeyUp(KeyCode key)
+        {
+            throw new NotSupportedException("the keyboard needs the engine");
+        }
+    }
+
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        public RequireComponent(Type type)
+        {
         }
     }
 
