@@ -11,33 +11,13 @@ namespace Zelvo.Kavrel.Checks
     {
         private const int Block = 256;
 
-        // The level and the sign changes of the first channel over `blocks`
-        // tone-only blocks.
-        private static double Level(Driven driven, int blocks, out int crossings)
-        {
-            var data = new float[Block * 2];
-            double sum = 0;
-            crossings = 0;
-            float last = 0;
-            for (int b = 0; b < blocks; b++) {
-                Array.Clear(data, 0, data.Length);
-                driven.AudioFilterRead(data, 2);
-                for (int f = 0; f < Block; f++) {
-                    float sample = data[2 * f];
-                    sum += (double)sample * sample;
-                    if (sample != 0 && last != 0 && (sample < 0) != (last < 0))
-                        crossings++;
-                    if (sample != 0)
-                        last = sample;
-                }
-            }
-            return Math.Sqrt(sum / (blocks * Block));
-        }
-
+        // After the level and pitch have settled.
         private static double SettledLevel(Driven driven, out int crossings)
         {
-            Level(driven, 32, out crossings);
-            return Level(driven, 64, out crossings);
+            ToneMeter.Measure(data => driven.AudioFilterRead(data, 2), Block, 32);
+            ToneReading reading = ToneMeter.Measure(data => driven.AudioFilterRead(data, 2), Block, 64);
+            crossings = reading.SignChanges;
+            return reading.Rms;
         }
 
         // What the Inspector does: writes the serialized field, then sends OnValidate.

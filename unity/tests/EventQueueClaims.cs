@@ -139,6 +139,56 @@ namespace Zelvo.Kavrel.Checks
 
         private static readonly TimeSpan Patience = TimeSpan.FromSeconds(60);
 
+        // Two producer threads run produce(0) and produce(1) while a third
+        // plays the audio thread: between 64-frame blocks of `instrument` it
+        // calls drain (which returns how many events it applied), and after
+        // both producers are done it drains until nothing is left.
+        private static void Race(ZelvoInstrument instrument, Func<int> drain, Action<int> produce)
+        {
+            int producersDone = 0;
+            Exception audioFailure = null;
+            var clock = System.Diagnostics.Stopwatch.StartNew();
+            var audio = new Thread(() => {
+                try {
+                    var block = new float[64 * 2];
+                    while (true) {
+                        bool finished = Volatile.Read(ref producersDone) == 2;
+                        if (clock.Elapsed > Patience)
+                            throw new CheckFailed("the audio thread gave up waiting for the producers");
+                        int drained;
+                        do
+                            drained = drain();
+                        while (finished && drained > 0);
+                        if (finished)
+                            break;
+                        instrument.Process(block, 64, 2);
+                    }
+                } catch (Exception e) {
+                    audioFailure = e;
+                }
+            });
+            var producers = new Thread[2];
+            for (int p = 0; p < 2; p++) {
+                int producer = p;
+                producers[p] = new Thread(() => {
+                    produce(producer);
+                    Interlocked.Increment(ref producersDone);
+                });
+            }
+            audio.IsBackground = true;
+            audio.Start();
+            foreach (Thread t in producers) {
+                t.IsBackground = true;
+                t.Start();
+            }
+            foreach (Thread t in producers.Concat(new[] { audio })) {
+                if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
+                    throw new CheckFailed("a producer or the audio thread is stuck");
+            }
+            if (audioFailure != null)
+                throw new CheckFailed("audio thread failed: " + audioFailure);
+        }
+
         // Two producers each send `count` numbered parameter writes while a
         // third thread plays the audio thread: it drains, records and applies
         // them between blocks.
@@ -148,61 +198,30 @@ namespace Zelvo.Kavrel.Checks
             var received = new int[2][] { new int[count], new int[count] };
             var receivedCount = new int[2];
             var refused = new long[2];
-            int producersDone = 0;
             float lastApplied = float.NaN;
-            Exception audioFailure = null;
 
             using (var instrument = new ZelvoInstrument(64, 1)) {
                 instrument.Init(48000);
-                var clock = System.Diagnostics.Stopwatch.StartNew();
-                var audio = new Thread(() => {
-                    try {
-                        var block = new float[64 * 2];
-                        ZelvoEvent item;
-                        while (true) {
-                            bool finished = Volatile.Read(ref producersDone) == 2;
-                            if (clock.Elapsed > Patience)
-                                throw new CheckFailed("the audio thread gave up waiting for the producers");
-                            while (queue.TryDequeue(out item)) {
-                                int producer = item.Channel;
-                                received[producer][receivedCount[producer]++] = item.Amount;
-                                item.ApplyTo(instrument);
-                                lastApplied = item.Value;
-                            }
-                            if (finished)
-                                break;
-                            instrument.Process(block, 64, 2);
-                        }
-                    } catch (Exception e) {
-                        audioFailure = e;
+                Race(instrument, () => {
+                    int taken = 0;
+                    ZelvoEvent item;
+                    while (queue.TryDequeue(out item)) {
+                        int producer = item.Channel;
+                        received[producer][receivedCount[producer]++] = item.Amount;
+                        item.ApplyTo(instrument);
+                        lastApplied = item.Value;
+                        taken++;
+                    }
+                    return taken;
+                }, producer => {
+                    for (int n = 0; n < count; n++) {
+                        var item = ZelvoEvent.SetParameter(1, -(producer * count + n) / 1000f);
+                        item.Channel = producer;
+                        item.Amount = n;
+                        if (!queue.TryEnqueue(item))
+                            refused[producer]++;
                     }
                 });
-                var producers = new Thread[2];
-                for (int p = 0; p < 2; p++) {
-                    int producer = p;
-                    producers[p] = new Thread(() => {
-                        for (int n = 0; n < count; n++) {
-                            var item = ZelvoEvent.SetParameter(1, -(producer * count + n) / 1000f);
-                            item.Channel = producer;
-                            item.Amount = n;
-                            if (!queue.TryEnqueue(item))
-                                refused[producer]++;
-                        }
-                        Interlocked.Increment(ref producersDone);
-                    });
-                }
-                audio.IsBackground = true;
-                audio.Start();
-                foreach (Thread t in producers) {
-                    t.IsBackground = true;
-                    t.Start();
-                }
-                foreach (Thread t in producers.Concat(new[] { audio })) {
-                    if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
-                        throw new CheckFailed("a producer or the audio thread is stuck");
-                }
-                if (audioFailure != null)
-                    throw new CheckFailed("audio thread failed: " + audioFailure);
 
                 for (int p = 0; p < 2; p++) {
                     string name = string.Format("capacity {0}, producer {1}", capacity, p);
@@ -231,7 +250,7 @@ namespace Zelvo.Kavrel.Checks
         {
             RunProducersAndAudioThread(16, 200000, false);
         }
-    
+
         // Two producers, each writing its own parameter of a four-voice
         // instrument, while a third thread drains the queue between blocks
         // exactly as the component does. Each producer's last write is
@@ -244,62 +263,25 @@ namespace Zelvo.Kavrel.Checks
             var offered = new long[2];
             var last = new float[2];
             long applied = 0;
-            int producersDone = 0;
-            Exception audioFailure = null;
             string name = "capacity " + capacity;
 
             using (var instrument = new ZelvoInstrument(64, 4)) {
                 instrument.Init(48000);
-                var clock = System.Diagnostics.Stopwatch.StartNew();
-                var audio = new Thread(() => {
-                    try {
-                        var block = new float[64 * 2];
-                        while (true) {
-                            bool finished = Volatile.Read(ref producersDone) == 2;
-                            if (clock.Elapsed > Patience)
-                                throw new CheckFailed("the audio thread gave up waiting for the producers");
-                            int drained;
-                            do {
-                                drained = queue.DrainTo(instrument, memory);
-                                applied += drained;
-                            } while (finished && drained > 0);
-                            if (finished)
-                                break;
-                            instrument.Process(block, 64, 2);
-                        }
-                    } catch (Exception e) {
-                        audioFailure = e;
+                Race(instrument, () => {
+                    int drained = queue.DrainTo(instrument, memory);
+                    applied += drained;
+                    return drained;
+                }, producer => {
+                    for (int n = 0; n < count; n++) {
+                        float value = producer * 1000000 + n;
+                        var item = ZelvoEvent.SetParameter(written[producer], value);
+                        bool final = n == count - 1;
+                        do
+                            offered[producer]++;
+                        while (!queue.TryEnqueue(item) && final);
+                        last[producer] = value;
                     }
                 });
-                var producers = new Thread[2];
-                for (int p = 0; p < 2; p++) {
-                    int producer = p;
-                    producers[p] = new Thread(() => {
-                        for (int n = 0; n < count; n++) {
-                            float value = producer * 1000000 + n;
-                            var item = ZelvoEvent.SetParameter(written[producer], value);
-                            bool final = n == count - 1;
-                            do
-                                offered[producer]++;
-                            while (!queue.TryEnqueue(item) && final);
-                            last[producer] = value;
-                        }
-                        Interlocked.Increment(ref producersDone);
-                    });
-                }
-                audio.IsBackground = true;
-                audio.Start();
-                foreach (Thread t in producers) {
-                    t.IsBackground = true;
-                    t.Start();
-                }
-                foreach (Thread t in producers.Concat(new[] { audio })) {
-                    if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
-                        throw new CheckFailed(name + ": a producer or the audio thread is stuck");
-                }
-                if (audioFailure != null)
-                    throw new CheckFailed(name + ": audio thread failed: " + audioFailure);
-
                 Check.Equal(offered[0] + offered[1], applied + queue.DroppedCount,
                             name + ": events applied plus dropped against events offered");
                 for (int p = 0; p < 2; p++) {

@@ -91,37 +91,15 @@ namespace Zelvo.Kavrel.Checks
 
         private static double Rms(Action<float[]> play, int blocks)
         {
-            int crossings;
-            return Rms(play, blocks, out crossings);
+            return ToneMeter.Measure(play, Block, blocks).Rms;
         }
 
-        // The RMS level of the first channel, and how often it changes sign.
-        private static double Rms(Action<float[]> play, int blocks, out int crossings)
-        {
-            var data = new float[Block * 2];
-            double sum = 0;
-            float last = 0;
-            crossings = 0;
-            for (int b = 0; b < blocks; b++) {
-                Array.Clear(data, 0, data.Length);
-                play(data);
-                for (int f = 0; f < Block; f++) {
-                    float sample = data[2 * f];
-                    sum += (double)sample * sample;
-                    if (sample != 0 && (sample < 0) != (last < 0) && last != 0)
-                        crossings++;
-                    if (sample != 0)
-                        last = sample;
-                }
-            }
-            return Math.Sqrt(sum / (blocks * Block));
-        }
-
+        // One stereo block of constant input through a plain instrument.
         private static void PlayTone(ZelvoInstrument reference, float[] data)
         {
             for (int i = 0; i < data.Length; i++)
                 data[i] = 1f;
-            reference.Process(data, Block, 2);
+            reference.Process(data, data.Length / 2, 2);
         }
 
         [Claim("a rebuilt instrument keeps the held notes and the parameter values: level and pitch equal a never-rebuilt one")]
@@ -141,7 +119,9 @@ namespace Zelvo.Kavrel.Checks
                     if (c.After != null)
                         c.After(driven.Component);
                     Rms(data => driven.AudioFilterRead(data, 2), SettleBlocks);
-                    rebuilt = Rms(data => driven.AudioFilterRead(data, 2), MeasuredBlocks, out rebuiltCrossings);
+                    ToneReading reading = ToneMeter.Measure(data => driven.AudioFilterRead(data, 2), Block, MeasuredBlocks);
+                    rebuilt = reading.Rms;
+                    rebuiltCrossings = reading.SignChanges;
                 } finally {
                     driven.Stop();
                 }
@@ -152,7 +132,9 @@ namespace Zelvo.Kavrel.Checks
                     if (c.AfterOnReference != null)
                         c.AfterOnReference(reference);
                     Rms(data => PlayTone(reference, data), SettleBlocks);
-                    kept = Rms(data => PlayTone(reference, data), MeasuredBlocks, out keptCrossings);
+                    ToneReading reading = ToneMeter.Measure(data => PlayTone(reference, data), Block, MeasuredBlocks);
+                    kept = reading.Rms;
+                    keptCrossings = reading.SignChanges;
                 }
                 results.Add(Tuple.Create(c.Name, rebuilt, kept, rebuiltCrossings, keptCrossings));
             }
@@ -191,7 +173,7 @@ namespace Zelvo.Kavrel.Checks
                     reference.KeyOn(72, 100);
                     for (int b = 0; b < 4; b++) {
                         var expected = new float[128 * 2];
-                        PlayToneIn(reference, expected, 128);
+                        PlayTone(reference, expected);
                         var data = new float[128 * 2];
                         driven.AudioFilterRead(data, 2);
                         for (int i = 0; i < data.Length; i++)
@@ -201,13 +183,6 @@ namespace Zelvo.Kavrel.Checks
             } finally {
                 driven.Stop();
             }
-        }
-
-        private static void PlayToneIn(ZelvoInstrument reference, float[] data, int frames)
-        {
-            for (int i = 0; i < data.Length; i++)
-                data[i] = 1f;
-            reference.Process(data, frames, 2);
         }
 
         // (what the note calls do, the pitches still held, oldest first)
