@@ -157,8 +157,8 @@ namespace Zelvo.Kavrel
 
         // By name: stored as given, like SetParameter(int, float). Returns
         // false, and writes nothing, when this voice count has no such
-        // parameter (Panic with one voice, anything with none), so it is safe
-        // to call from the audio thread.
+        // parameter (Panic with one voice, anything with none): a missing name
+        // never throws on the audio thread.
         public bool SetParameter(ZelvoParameter parameter, float value)
         {
             ZelvoContextHandle live = Live();
