@@ -15,11 +15,14 @@ namespace Zelvo.Kavrel.Checks
             return Run(Start(program, arguments));
         }
 
-        // The same with one variable taken out of the environment.
-        public static ChildProcess RunWithout(string variable, string program, params string[] arguments)
+        // The same with one variable of the environment set to `value`, or
+        // taken out when `value` is null.
+        public static ChildProcess RunWith(string variable, string value, string program, params string[] arguments)
         {
             ProcessStartInfo start = Start(program, arguments);
             start.EnvironmentVariables.Remove(variable);
+            if (value != null)
+                start.EnvironmentVariables[variable] = value;
             return Run(start);
         }
 

@@ -1,4 +1,5 @@
 using System;
+using System.IO;
 using System.Linq;
 using UnityEngine;
 
@@ -38,23 +39,41 @@ namespace Zelvo.Kavrel.Checks
             return 0;
         }
 
-        [Claim("without the plug-in the component logs one error naming the platform and file, and turns itself off")]
-        public static void MissingLibraryFailsLoudlyOnce()
+        // Runs the probe with the library search path set to `searchPath`
+        // (none when null) and checks that every component failed quietly.
+        private static void ProbeFailsOnce(string situation, string searchPath)
         {
-            ChildProcess child = ChildProcess.RunWithout("LD_LIBRARY_PATH", TestProgram.Mono, "--debug",
-                                                         TestProgram.ProgramPath, ProbeOption);
-            Check.Equal(0, child.ExitCode, "the probe failed: " + child.Errors + child.Output);
+            ChildProcess child = ChildProcess.RunWith("LD_LIBRARY_PATH", searchPath, TestProgram.Mono, "--debug",
+                                                      TestProgram.ProgramPath, ProbeOption);
+            Check.Equal(0, child.ExitCode, situation + ": the probe failed: " + child.Errors + child.Output);
             string[] lines = child.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries);
             Func<string, string> fact = name => lines.FirstOrDefault(line => line.StartsWith(name + " "));
-            Check.Equal("enabled False False", fact("enabled"), "components after the failure");
-            Check.Equal("open False False", fact("open"), "instruments after the failure");
-            Check.Equal("calls False False False False", fact("calls"), "note and parameter calls");
-            Check.Equal("audio untouched True", fact("audio untouched"), "audio through the component");
-            Check.Equal("errors 1", fact("errors"), "errors logged");
+            Check.Equal("enabled False False", fact("enabled"), situation + ": components after the failure");
+            Check.Equal("open False False", fact("open"), situation + ": instruments after the failure");
+            Check.Equal("calls False False False False", fact("calls"), situation + ": note and parameter calls");
+            Check.Equal("audio untouched True", fact("audio untouched"), situation + ": audio through the component");
+            Check.Equal("errors 1", fact("errors"), situation + ": errors logged");
             string error = fact("error");
-            Check.That(error.Contains("LinuxPlayer"), "the error does not name the platform: " + error);
-            Check.That(error.Contains("libZelvoPlugin_kavrel.so"), "the error does not name the file: " + error);
-            Check.That(error.Contains("DllNotFoundException"), "the error does not say what failed: " + error);
+            Check.That(error.Contains("LinuxPlayer"), situation + ": the error does not name the platform: " + error);
+            Check.That(error.Contains("libZelvoPlugin_kavrel.so"), situation + ": the error does not name the file: " + error);
+            Check.That(error.Contains("Exception"), situation + ": the error does not say what failed: " + error);
+        }
+
+        [Claim("without a loadable plug-in the component logs one error naming platform and file, and turns itself off")]
+        public static void MissingLibraryFailsLoudlyOnce()
+        {
+            ProbeFailsOnce("no library", null);
+            // A file of the right name built for another machine, as when a
+            // binary for the wrong CPU is imported.
+            string folder = Path.Combine(Path.GetTempPath(), "zelvo-foreign-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            try {
+                File.WriteAllBytes(Path.Combine(folder, "libZelvoPlugin_kavrel.so"), Score.Pattern(64, 9).SelectMany(
+                                       BitConverter.GetBytes).ToArray());
+                ProbeFailsOnce("a foreign file of that name", folder);
+            } finally {
+                Directory.Delete(folder, true);
+            }
         }
     }
 }
