@@ -1,6 +1,7 @@
 using System;
 using System.IO;
 using System.Linq;
+using System.Reflection;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Checks
@@ -36,6 +37,11 @@ namespace Zelvo.Kavrel.Checks
             Console.WriteLine("errors " + Debug.Errors.Count);
             foreach (string error in Debug.Errors)
                 Console.WriteLine("error " + error);
+            // The engine's start of the next play session, without a domain reload.
+            typeof(ZelvoInstrumentBehaviour).GetMethod("ResetLoadFailure", BindingFlags.Static | BindingFlags.NonPublic)
+                                            .Invoke(null, null);
+            Driven.Started(2, true).Stop();
+            Console.WriteLine("errors in the next session " + (Debug.Errors.Count - 1));
             return 0;
         }
 
@@ -53,6 +59,8 @@ namespace Zelvo.Kavrel.Checks
             Check.Equal("calls False False False False", fact("calls"), situation + ": note and parameter calls");
             Check.Equal("audio untouched True", fact("audio untouched"), situation + ": audio through the component");
             Check.Equal("errors 1", fact("errors"), situation + ": errors logged");
+            Check.Equal("errors in the next session 1", fact("errors in the next session"),
+                        situation + ": errors logged in the next play session");
             string error = fact("error");
             Check.That(error.Contains("LinuxPlayer"), situation + ": the error does not name the platform: " + error);
             Check.That(error.Contains("libZelvoPlugin_kavrel.so"), situation + ": the error does not name the file: " + error);

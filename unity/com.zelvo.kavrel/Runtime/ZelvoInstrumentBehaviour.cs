@@ -72,8 +72,17 @@ namespace Zelvo.Kavrel
         [NonSerialized] private float appliedFrequency = float.NaN;
         // Set once the native plug-in failed to load: the component stays off.
         [NonSerialized] private bool unavailable;
-        // One error per process, however many components find the plug-in missing.
+        // One error per play session, however many components find the
+        // plug-in missing.
         private static int loadFailureReported;
+
+        // Statics outlive play sessions when the editor skips its domain
+        // reload: start each session able to report again.
+        [RuntimeInitializeOnLoadMethod(RuntimeInitializeLoadType.SubsystemRegistration)]
+        private static void ResetLoadFailure()
+        {
+            loadFailureReported = 0;
+        }
 
         // At least 1; takes effect the next time the component is enabled.
         public int Voices
