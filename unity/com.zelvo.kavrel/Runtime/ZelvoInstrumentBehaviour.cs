@@ -5,33 +5,37 @@ using UnityEngine;
 
 namespace Zelvo.Kavrel
 {
-    // Plays a Zelvo kavrel instrument as an audio filter: on a GameObject with
-    // an AudioSource (or the AudioListener) it ring-modulates the audio that
-    // reaches it with its voices' sine oscillators.
-    //
-    // NoteOn, NoteOff, ControlChange, AllNotesOff and SetParameter may be
-    // called from any thread: they only queue the call, and the audio thread
-    // makes it at the start of its next block, so every call on the instrument
-    // runs on the audio thread, one at a time. They return false when the
-    // queue is full (the call is dropped and counted in DroppedEvents), before
-    // the component has woken up, for a parameter this voice count does not
-    // have, and once the native plug-in has failed to load. Calls queued while
-    // the component is disabled are made once it is enabled again.
-    //
-    // The instrument is created in OnEnable from the audio settings and
-    // destroyed in OnDisable, after the audio thread has left it, so entering
-    // and leaving play mode any number of times is safe. A new instrument
-    // (enabled again, or rebuilt after a change of audio device or sample
-    // rate) gets the notes still held and the last parameter values before
-    // its first block.
-    //
-    // The instrument has six channels. On a host with more (7.1 has eight),
-    // the channels beyond the sixth pass through unchanged.
+    /// <summary>
+    /// Plays a Zelvo kavrel instrument as an audio filter: on a GameObject with
+    /// an AudioSource (or the AudioListener) it ring-modulates the audio that
+    /// reaches it with its voices' sine oscillators.
+    ///
+    /// NoteOn, NoteOff, ControlChange, AllNotesOff and SetParameter may be
+    /// called from any thread: they only queue the call, and the audio thread
+    /// makes it at the start of its next block, so every call on the instrument
+    /// runs on the audio thread, one at a time. They return false when the
+    /// queue is full (the call is dropped and counted in DroppedEvents), before
+    /// the component has woken up, for a parameter this voice count does not
+    /// have, and once the native plug-in has failed to load. Calls queued while
+    /// the component is disabled are made once it is enabled again.
+    ///
+    /// The instrument is created in OnEnable from the audio settings and
+    /// destroyed in OnDisable, after the audio thread has left it, so entering
+    /// and leaving play mode any number of times is safe. A new instrument
+    /// (enabled again, or rebuilt after a change of audio device or sample
+    /// rate) gets the notes still held and the last parameter values before
+    /// its first block.
+    ///
+    /// The instrument has six channels. On a host with more (7.1 has eight),
+    /// the channels beyond the sixth pass through unchanged.
+    /// </summary>
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
     [HelpURL(HelpPage)]
     public sealed class ZelvoInstrumentBehaviour : MonoBehaviour
     {
-        // The package's own manual; it has no web home.
+        /// <summary>
+        /// The package's own manual; it has no web home.
+        /// </summary>
         public const string HelpPage = "Packages/com.zelvo.kavrel/Documentation~/index.md";
 
         private const int InstrumentChannels = 6;
@@ -84,7 +88,9 @@ namespace Zelvo.Kavrel
             loadFailureReported = 0;
         }
 
-        // At least 1; takes effect the next time the component is enabled.
+        /// <summary>
+        /// At least 1; takes effect the next time the component is enabled.
+        /// </summary>
         public int Voices
         {
             get { return voices; }
@@ -97,8 +103,10 @@ namespace Zelvo.Kavrel
             set { toneOnly = value; }
         }
 
-        // The "volume" control in dB (the voice's own with one voice, the
-        // group's with more), as last set here or in the Inspector.
+        /// <summary>
+        /// The "volume" control in dB (the voice's own with one voice, the
+        /// group's with more), as last set here or in the Inspector.
+        /// </summary>
         public float Volume
         {
             get { return volume; }
@@ -108,8 +116,10 @@ namespace Zelvo.Kavrel
             }
         }
 
-        // The single voice's "freq" in Hz as last set here or in the Inspector
-        // (a note then retunes the voice); sent only with one voice.
+        /// <summary>
+        /// The single voice's "freq" in Hz as last set here or in the Inspector
+        /// (a note then retunes the voice); sent only with one voice.
+        /// </summary>
         public float Frequency
         {
             get { return frequency; }
@@ -125,13 +135,17 @@ namespace Zelvo.Kavrel
             get { return events == null ? 0 : events.DroppedCount; }
         }
 
-        // True while the audio thread may play the instrument.
+        /// <summary>
+        /// True while the audio thread may play the instrument.
+        /// </summary>
         public bool IsOpen
         {
             get { return Volatile.Read(ref audioState) != Closed; }
         }
 
-        // Velocity is accepted for MIDI-style callers; this instrument ignores it.
+        /// <summary>
+        /// Velocity is accepted for MIDI-style callers; this instrument ignores it.
+        /// </summary>
         public bool NoteOn(int pitch, int velocity = 100, int channel = 0)
         {
             return Enqueue(ZelvoEvent.NoteOn(pitch, velocity, channel));
@@ -142,29 +156,37 @@ namespace Zelvo.Kavrel
             return Enqueue(ZelvoEvent.NoteOff(pitch, velocity, channel));
         }
 
-        // Controllers 120 and 123 release every voice.
+        /// <summary>
+        /// Controllers 120 and 123 release every voice.
+        /// </summary>
         public bool ControlChange(int controller, int value, int channel = 0)
         {
             return Enqueue(ZelvoEvent.ControlChange(controller, value, channel));
         }
 
-        // hard: every voice stops at once (what Panic does). Otherwise every
-        // voice is released; with no envelope it sounds on until taken for a
-        // new note or until its output stays below 0.0005 for a block.
+        /// <summary>
+        /// hard: every voice stops at once (what Panic does). Otherwise every
+        /// voice is released; with no envelope it sounds on until taken for a
+        /// new note or until its output stays below 0.0005 for a block.
+        /// </summary>
         public bool AllNotesOff(bool hard = false)
         {
             return Enqueue(ZelvoEvent.AllNotesOff(hard));
         }
 
-        // Whether the configured voice count has `parameter` (Panic needs two
-        // or more voices).
+        /// <summary>
+        /// Whether the configured voice count has `parameter` (Panic needs two
+        /// or more voices).
+        /// </summary>
         public bool HasParameter(ZelvoParameter parameter)
         {
             return ZelvoParameterLayout.IndexOf(parameter, voices) >= 0;
         }
 
-        // By name, for the configured voice count; false (nothing queued) when
-        // it has no such parameter.
+        /// <summary>
+        /// By name, for the configured voice count; false (nothing queued) when
+        /// it has no such parameter.
+        /// </summary>
         public bool SetParameter(ZelvoParameter parameter, float value)
         {
             if (!HasParameter(parameter) || !Enqueue(ZelvoEvent.SetParameter(parameter, value)))
@@ -173,9 +195,11 @@ namespace Zelvo.Kavrel
             return true;
         }
 
-        // By index, as the library numbers them: with one voice 0 "freq",
-        // 1 "volume"; with more 0 "Panic", 1 "freq", 2 "volume". Prefer the
-        // named form, whose index follows the voice count.
+        /// <summary>
+        /// By index, as the library numbers them: with one voice 0 "freq",
+        /// 1 "volume"; with more 0 "Panic", 1 "freq", 2 "volume". Prefer the
+        /// named form, whose index follows the voice count.
+        /// </summary>
         public bool SetParameter(int index, float value)
         {
             if (!Enqueue(ZelvoEvent.SetParameter(index, value)))

@@ -2,26 +2,28 @@ using System;
 
 namespace Zelvo.Kavrel
 {
-    // What an instrument holds that a new one would not: the last value
-    // written to each parameter and the notes still held. Fed every event as
-    // it is made on the instrument, it can replay that state into a new
-    // instrument (after a change of audio device or sample rate, or when a
-    // component is enabled again), so held notes go on sounding and controls
-    // keep their values.
-    //
-    // It follows the instrument's own rules: a key-on with every voice
-    // holding a note takes the oldest one's voice, a key-off releases the
-    // oldest note of its pitch, controllers 120 and 123, all-notes-off and a
-    // Panic press release everything. Released notes are not kept: their
-    // tails end with the old instrument. Panic is an action, not a value, so
-    // it is not replayed. With one voice a key-on sets the "freq" control
-    // from its pitch, so a frequency written before the latest held note is
-    // not replayed over it.
-    //
-    // Record and BlockStarting run on the thread that plays the instrument
-    // and allocate nothing; the constructor allocates, sized for the voice
-    // count. ReplayInto belongs to whoever owns the new instrument before
-    // anyone plays it.
+    /// <summary>
+    /// What an instrument holds that a new one would not: the last value
+    /// written to each parameter and the notes still held. Fed every event as
+    /// it is made on the instrument, it can replay that state into a new
+    /// instrument (after a change of audio device or sample rate, or when a
+    /// component is enabled again), so held notes go on sounding and controls
+    /// keep their values.
+    ///
+    /// It follows the instrument's own rules: a key-on with every voice
+    /// holding a note takes the oldest one's voice, a key-off releases the
+    /// oldest note of its pitch, controllers 120 and 123, all-notes-off and a
+    /// Panic press release everything. Released notes are not kept: their
+    /// tails end with the old instrument. Panic is an action, not a value, so
+    /// it is not replayed. With one voice a key-on sets the "freq" control
+    /// from its pitch, so a frequency written before the latest held note is
+    /// not replayed over it.
+    ///
+    /// Record and BlockStarting run on the thread that plays the instrument
+    /// and allocate nothing; the constructor allocates, sized for the voice
+    /// count. ReplayInto belongs to whoever owns the new instrument before
+    /// anyone plays it.
+    /// </summary>
     public sealed class ZelvoInstrumentMemory
     {
         private readonly float[] values = new float[ZelvoParameterLayout.NameCount];
@@ -45,10 +47,12 @@ namespace Zelvo.Kavrel
             notes = new ZelvoEvent[Math.Max(0, voices)];
         }
 
-        // Takes over what `previous` remembers, as far as this voice count
-        // can hold it: the newest notes that fit, "volume", and "freq" when
-        // both voice counts give it the same meaning (the voice's own, or the
-        // group's).
+        /// <summary>
+        /// Takes over what `previous` remembers, as far as this voice count
+        /// can hold it: the newest notes that fit, "volume", and "freq" when
+        /// both voice counts give it the same meaning (the voice's own, or the
+        /// group's).
+        /// </summary>
         public ZelvoInstrumentMemory(int voices, ZelvoInstrumentMemory previous) : this(voices)
         {
             if (previous == null)
@@ -68,7 +72,9 @@ namespace Zelvo.Kavrel
             get { return held; }
         }
 
-        // The pitch of the i-th held note, oldest first.
+        /// <summary>
+        /// The pitch of the i-th held note, oldest first.
+        /// </summary>
         public int HeldPitch(int i)
         {
             if (i < 0 || i >= held)
@@ -76,15 +82,19 @@ namespace Zelvo.Kavrel
             return NoteAt(i).Number;
         }
 
-        // The last value written to `parameter`; false when none was.
+        /// <summary>
+        /// The last value written to `parameter`; false when none was.
+        /// </summary>
         public bool TryGetValue(ZelvoParameter parameter, out float value)
         {
             value = values[(int)parameter];
             return written[(int)parameter] && parameter != ZelvoParameter.Panic;
         }
 
-        // Notes that a write came from somewhere other than an event, such as
-        // a value configured on a component.
+        /// <summary>
+        /// Notes that a write came from somewhere other than an event, such as
+        /// a value configured on a component.
+        /// </summary>
         public void Write(ZelvoParameter parameter, float value)
         {
             if (ZelvoParameterLayout.IndexOf(parameter, Voices) < 0)
@@ -99,7 +109,9 @@ namespace Zelvo.Kavrel
                 noteRetuned = false;
         }
 
-        // After `item` was made on the instrument.
+        /// <summary>
+        /// After `item` was made on the instrument.
+        /// </summary>
         public void Record(ZelvoEvent item)
         {
             ZelvoParameter parameter;
@@ -132,9 +144,11 @@ namespace Zelvo.Kavrel
             }
         }
 
-        // Before each block the instrument renders: that is when it carries a
-        // changed Panic zone to the voices, and a changed value of 1 frees
-        // every voice.
+        /// <summary>
+        /// Before each block the instrument renders: that is when it carries a
+        /// changed Panic zone to the voices, and a changed value of 1 frees
+        /// every voice.
+        /// </summary>
         public void BlockStarting()
         {
             if (Voices < 2 || !(panicSeen < panicWritten || panicSeen > panicWritten))
@@ -144,8 +158,10 @@ namespace Zelvo.Kavrel
                 held = 0;
         }
 
-        // Into an instrument of this voice count that nobody plays yet: the
-        // held notes in their order, then the values they do not override.
+        /// <summary>
+        /// Into an instrument of this voice count that nobody plays yet: the
+        /// held notes in their order, then the values they do not override.
+        /// </summary>
         public void ReplayInto(ZelvoInstrument instrument)
         {
             if (instrument.Voices != Voices)

@@ -1,27 +1,37 @@
 namespace Zelvo.Kavrel
 {
-    // The instrument's controls by name. Which index each one has depends on
-    // the voice count the instrument was made with; ZelvoParameterLayout
-    // holds that rule, the only place that knows it.
+    /// <summary>
+    /// The instrument's controls by name. Which index each one has depends on
+    /// the voice count the instrument was made with; ZelvoParameterLayout
+    /// holds that rule, the only place that knows it.
+    /// </summary>
     public enum ZelvoParameter
     {
-        // Two or more voices only. Writing 1 frees every voice at the next
-        // block, once per press: write another value before pressing again.
+        /// <summary>
+        /// Two or more voices only. Writing 1 frees every voice at the next
+        /// block, once per press: write another value before pressing again.
+        /// </summary>
         Panic,
-        // The oscillator frequency in Hz. With one voice it is the voice's
-        // own, and every key-on sets it from the pitch; with more it is a
-        // group control that no voice follows (each key-on tunes its voice).
+        /// <summary>
+        /// The oscillator frequency in Hz. With one voice it is the voice's
+        /// own, and every key-on sets it from the pitch; with more it is a
+        /// group control that no voice follows (each key-on tunes its voice).
+        /// </summary>
         Freq,
-        // The level in dB. With two or more voices a group control that
-        // reaches every voice at the next block.
+        /// <summary>
+        /// The level in dB. With two or more voices a group control that
+        /// reaches every voice at the next block.
+        /// </summary>
         Volume,
     }
 
-    // The parameter table the library announces (it exports no names, so the
-    // binding is built for this list):
-    //   no voices:       no parameters;
-    //   one voice:       0 "freq", 1 "volume";
-    //   two or more:     0 "Panic", 1 "freq", 2 "volume".
+    /// <summary>
+    /// The parameter table the library announces (it exports no names, so the
+    /// binding is built for this list):
+    ///   no voices:       no parameters;
+    ///   one voice:       0 "freq", 1 "volume";
+    ///   two or more:     0 "Panic", 1 "freq", 2 "volume".
+    /// </summary>
     public static class ZelvoParameterLayout
     {
         public const int SingleVoiceFreq = 0;
@@ -32,7 +42,9 @@ namespace Zelvo.Kavrel
         public const int GroupVolume = 2;
         public const int GroupCount = 3;
 
-        // The number of names; arrays indexed by ZelvoParameter have this length.
+        /// <summary>
+        /// The number of names; arrays indexed by ZelvoParameter have this length.
+        /// </summary>
         public const int NameCount = 3;
 
         public static int Count(int voices)
@@ -40,7 +52,9 @@ namespace Zelvo.Kavrel
             return voices < 1 ? 0 : voices == 1 ? SingleVoiceCount : GroupCount;
         }
 
-        // The index of `parameter` with `voices` voices, or -1 where there is none.
+        /// <summary>
+        /// The index of `parameter` with `voices` voices, or -1 where there is none.
+        /// </summary>
         public static int IndexOf(ZelvoParameter parameter, int voices)
         {
             if (voices < 1)
@@ -60,8 +74,10 @@ namespace Zelvo.Kavrel
             }
         }
 
-        // The name of the parameter at `index` with `voices` voices; false
-        // when the index lies outside the table.
+        /// <summary>
+        /// The name of the parameter at `index` with `voices` voices; false
+        /// when the index lies outside the table.
+        /// </summary>
         public static bool TryGetName(int index, int voices, out ZelvoParameter parameter)
         {
             for (int name = 0; name < NameCount; name++) {
@@ -74,7 +90,9 @@ namespace Zelvo.Kavrel
             return false;
         }
 
-        // Why `parameter` is missing, for error messages.
+        /// <summary>
+        /// Why `parameter` is missing, for error messages.
+        /// </summary>
         public static string Absence(ZelvoParameter parameter, int voices)
         {
             string needs = parameter == ZelvoParameter.Panic ? "two or more voices" : "at least one voice";
