@@ -64,9 +64,9 @@ void BM_PolyChannels(benchmark::State& state)
     const int frames = 512;
     auto poly = soundingInstrument(voices, voices, kRate);
     poly->useVoiceLanes(state.range(2) != 0);
-    PlanarBuffers in(6, frames, 1u);
+    PlanarBlock in = PlanarBlock::noise(6, frames, 1u);
     for (int c = channels; c < 6; c++) std::fill_n(in.channels()[c], frames, 0.0f);
-    PlanarBuffers out(6, frames, 2u);
+    PlanarBlock out = PlanarBlock::noise(6, frames, 2u);
     for (auto _ : state) {
         poly->computeChannels(frames, in.channels(), out.channels(), channels);
         benchmark::ClobberMemory();

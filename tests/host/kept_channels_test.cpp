@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "generated/mydsp.h"
 #include "host/unitypolydsp.h"
+#include "support/float_bits.h"
 #include "support/noise_source.h"
 
 namespace {
@@ -18,13 +18,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kBlock = 512;
 constexpr int kVoices = 13;
-
-uint32_t bitsOf(float x)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 mydsp& oscillatorOf(mydsp_poly& poly, int voice)
 {
@@ -89,14 +82,14 @@ TEST_P(KeptChannels, the_host_receives_the_full_voice_by_voice_render_of_its_cha
         for (int f = 0; f < kBlock; f++) {
             for (int c = 0; c < hostChannels; c++) {
                 const float expected = c < 6 ? planarOut[c][f] : 0.0f;
-                ASSERT_EQ(bitsOf(received[f * hostChannels + c]), bitsOf(expected)) << "frame " << f << " channel " << c;
+                ASSERT_EQ(floatBits(received[f * hostChannels + c]), floatBits(expected)) << "frame " << f << " channel " << c;
             }
         }
         for (int v = 0; v < kVoices; v++) {
             const dsp_voice& a = *context.instrument()->voiceTable[v];
             const dsp_voice& e = *full.voiceTable[v];
             ASSERT_EQ(a.currentNote, e.currentNote) << "voice " << v;
-            ASSERT_EQ(bitsOf(a.peakLevel), bitsOf(e.peakLevel)) << "voice " << v;
+            ASSERT_EQ(floatBits(a.peakLevel), floatBits(e.peakLevel)) << "voice " << v;
             frees += block > 2 && a.currentNote == kVoiceFree;
         }
     }

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "audio_block.h"
 #include "generated/mydsp.h"
 #include "generated/reference_oscillator.h"
 #include "poly/mydsp_poly.h"
+#include "support/float_bits.h"
 #include "support/noise_source.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ mydsp& oscillatorOf(mydsp_poly& poly, int voice)
 }
 
 // Noise with signed zeros, and now and then an infinity or a NaN.
-void fillInput(AudioBlock& block, NoiseSource& noise, bool extremes)
+void fillInput(PlanarBlock& block, NoiseSource& noise, bool extremes)
 {
     uint32_t n = 0;
-    for (auto& channel : block.data) {
+    for (auto& channel : block.samples) {
         for (float& sample : channel) {
             sample = noise.next();
             n++;
@@ -55,16 +56,14 @@ bool sameSample(float a, float b)
     return floatBits(a) == floatBits(b) || (std::isnan(a) && std::isnan(b));
 }
 
-std::string firstDifference(const AudioBlock& actual, const AudioBlock& expected, int channels)
+// The first differing sample of channels [0, channels), described.
+std::string firstDifferenceIn(const PlanarBlock& actual, const PlanarBlock& expected, int channels)
 {
     for (int c = 0; c < channels; c++) {
-        for (size_t f = 0; f < expected.data[c].size(); f++) {
-            if (!sameSample(actual.data[c][f], expected.data[c][f])) {
-                std::ostringstream out;
-                out.precision(9);
-                out << "channel " << c << " frame " << f << ": got " << actual.data[c][f] << ", expected "
-                    << expected.data[c][f];
-                return out.str();
+        for (size_t f = 0; f < expected.samples[c].size(); f++) {
+            if (!sameSample(actual.samples[c][f], expected.samples[c][f])) {
+                return describeDifference("channel " + std::to_string(c) + " frame " + std::to_string(f),
+                                          actual.samples[c][f], expected.samples[c][f]);
             }
         }
     }
@@ -188,17 +187,17 @@ TEST_P(VoiceLanesBitExact, lanes_give_the_voice_by_voice_mix_peaks_notes_and_sta
     for (int frames : kBlockLengths) {
         SCOPED_TRACE(testing::Message() << "block " << block << ", " << frames << " frames");
         session.both([&](mydsp_poly& poly) { playScript(poly, block, param.voices); });
-        AudioBlock input(6, frames);
+        PlanarBlock input(6, frames);
         fillInput(input, noise, true);
-        for (int c = param.channels; c < 6; c++) std::fill(input.data[c].begin(), input.data[c].end(), c % 2 ? -0.0f : 0.0f);
-        AudioBlock fromLanes(6, frames, 5.0f);
-        AudioBlock fromVoices(6, frames, 5.0f);
+        for (int c = param.channels; c < 6; c++) std::fill(input.samples[c].begin(), input.samples[c].end(), c % 2 ? -0.0f : 0.0f);
+        PlanarBlock fromLanes(6, frames, 5.0f);
+        PlanarBlock fromVoices(6, frames, 5.0f);
         session.lanes.computeChannels(frames, input.channels(), fromLanes.channels(), param.channels);
         session.perVoice.compute(frames, input.channels(), fromVoices.channels());
 
-        ASSERT_EQ(firstDifference(fromLanes, fromVoices, param.channels), "");
+        ASSERT_EQ(firstDifferenceIn(fromLanes, fromVoices, param.channels), "");
         for (int c = param.channels; c < 6; c++) {
-            ASSERT_EQ(fromLanes.data[c], std::vector<float>(frames, 5.0f)) << "output " << c << " was written";
+            ASSERT_EQ(fromLanes.samples[c], std::vector<float>(frames, 5.0f)) << "output " << c << " was written";
         }
         ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
         block++;
@@ -236,16 +235,16 @@ TEST(VoiceLanesKeptChannels, a_silent_input_leaves_every_peak_and_release_as_the
                     if (block == 1) poly.keyOff(0, 60 + v, 0);
                 }
             });
-            AudioBlock input(6, 40);
+            PlanarBlock input(6, 40);
             fillInput(input, noise, false);
             for (int c = kept; c < 6; c++) {
-                for (size_t f = 0; f < input.data[c].size(); f++) input.data[c][f] = f % 2 ? -0.0f : 0.0f;
+                for (size_t f = 0; f < input.samples[c].size(); f++) input.samples[c][f] = f % 2 ? -0.0f : 0.0f;
             }
-            AudioBlock fromLanes(6, 40);
-            AudioBlock full(6, 40);
+            PlanarBlock fromLanes(6, 40);
+            PlanarBlock full(6, 40);
             session.lanes.computeChannels(40, input.channels(), fromLanes.channels(), kept);
             session.perVoice.compute(40, input.channels(), full.channels());
-            ASSERT_EQ(firstDifference(fromLanes, full, kept), "") << "block " << block;
+            ASSERT_EQ(firstDifferenceIn(fromLanes, full, kept), "") << "block " << block;
             ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "") << "block " << block;
         }
         // Silenced voices were freed along the way; the check saw both kinds.
@@ -268,11 +267,9 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
     NoiseSource noise(11u);
     for (int shift : {0, 3}) {
         SCOPED_TRACE(shift);
-        AudioBlock memory(6, kFrames + 8);
+        PlanarBlock memory(6, kFrames + 8);
         fillInput(memory, noise, false);
-        AudioBlock copy = memory;
-        copy.pointers.clear();
-        for (auto& channel : copy.data) copy.pointers.push_back(channel.data());
+        PlanarBlock copy = memory;
         std::vector<float*> in = memory.at(0);
         std::vector<float*> out = memory.at(shift);
         std::vector<float*> copyIn = copy.at(0);
@@ -282,7 +279,7 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
         copyOut[4] = copyOut[3];
         session.lanes.compute(kFrames, in.data(), out.data());
         session.perVoice.compute(kFrames, copyIn.data(), copyOut.data());
-        ASSERT_EQ(firstDifference(memory, copy, 6), "");
+        ASSERT_EQ(firstDifferenceIn(memory, copy, 6), "");
         ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
     }
 }
@@ -323,7 +320,7 @@ TEST_P(VoiceLanesScore, the_mix_is_each_sounding_voice_from_its_formulas_added_i
     poly.init(kRate);
     // The group controls take their values at the first block; after that
     // only writes to them reach the voices, and the score sets each voice's.
-    AudioBlock none(6, 1);
+    PlanarBlock none(6, 1);
     poly.compute(0, none.channels(), none.channels());
     std::vector<ScoreVoice> score(voices);
     const auto play = [&](int v, int pitch) {
@@ -371,32 +368,32 @@ TEST_P(VoiceLanesScore, the_mix_is_each_sounding_voice_from_its_formulas_added_i
             oscillatorOf(poly, v).volumeZone = score[v].volume;
         }
 
-        AudioBlock input(6, frames);
+        PlanarBlock input(6, frames);
         fillInput(input, noise, false);
-        AudioBlock output(6, frames, 5.0f);
+        PlanarBlock output(6, frames, 5.0f);
         poly.compute(frames, input.channels(), output.channels());
 
         // A long block is rendered, and voices freed, a slice at a time.
-        AudioBlock expected(6, frames, 0.0f);
+        PlanarBlock expected(6, frames, 0.0f);
         for (int offset = 0; offset < frames; offset += kMixBufferFrames) {
             const int length = std::min(kMixBufferFrames, frames - offset);
             std::vector<float*> in = input.at(offset);
             std::vector<float*> out = expected.at(offset);
             for (ScoreVoice& s : score) {
                 if (s.state == kVoiceFree) continue;
-                AudioBlock own(6, length);
+                PlanarBlock own(6, length);
                 s.osc.run(s.volume, s.freq, length, in.data(), own.channels());
                 s.peak = 0.0f;
                 for (int c = 0; c < 6; c++) {
                     for (int f = 0; f < length; f++) {
-                        out[c][f] += own.data[c][f];
-                        s.peak = std::max(s.peak, std::fabs(own.data[c][f]));
+                        out[c][f] += own.samples[c][f];
+                        s.peak = std::max(s.peak, std::fabs(own.samples[c][f]));
                     }
                 }
                 if (s.state == kVoiceReleasing && !(s.peak >= kSilenceThreshold)) s.state = kVoiceFree;
             }
         }
-        ASSERT_EQ(firstDifference(output, expected, 6), "");
+        ASSERT_EQ(firstDifferenceIn(output, expected, 6), "");
         for (int v = 0; v < voices; v++) {
             const dsp_voice& voice = *poly.voiceTable[v];
             ASSERT_EQ(voice.currentNote == kVoiceFree, score[v].state == kVoiceFree) << "voice " << v;
