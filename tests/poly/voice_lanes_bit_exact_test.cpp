@@ -17,6 +17,7 @@
 #include "generated/mydsp.h"
 #include "generated/reference_oscillator.h"
 #include "poly/mydsp_poly.h"
+#include "support/allocation_counter.h"
 #include "support/float_bits.h"
 #include "support/noise_source.h"
 #include "support/planar_block.h"
@@ -282,6 +283,26 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
         ASSERT_EQ(firstDifferenceIn(memory, copy, 6), "");
         ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
     }
+}
+
+TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
+{
+    mydsp_poly poly(new mydsp(), 21, true, true);
+    poly.init(kRate);
+    PlanarBlock in = PlanarBlock::noise(6, 5000, 4u);
+    PlanarBlock out(6, 5000);
+    testing::internal::CaptureStdout();
+    AllocationWatch watch;
+    for (int v = 0; v < 23; v++) poly.keyOn(0, 40 + v, 100);
+    poly.keyOff(0, 50, 0);
+    poly.compute(5000, in.channels(), out.channels());
+    poly.computeChannels(512, in.channels(), out.channels(), 2);
+    mydsp_poly::panic(1.0f, &poly);
+    poly.compute(64, in.channels(), out.channels());
+    const size_t allocations = watch.count();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(poly.hasVoiceLanes());
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST(VoiceLanesSelection, lanes_take_over_only_when_every_voice_plays_the_oscillator_itself)
