@@ -130,7 +130,7 @@ ZELVO_INLINE T product(const T& g, const T& x, const T& s)
 // output in voice order. gains and sines hold one voice per row, lanes = frames.
 template <typename Ops, Product order>
 ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* sines, int voices, const float* in,
-                         float* out, bool first, typename Ops::V* peaks)
+                         float* out, bool first)
 {
     using V = typename Ops::V;
     V x;
@@ -138,12 +138,37 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     V mixed = {};
     if (!first) loadFrames(mixed, out);
 #pragma GCC unroll 8
-    for (int v = 0; v < voices; v++) {
-        const V p = product<order>(gains[v], x, sines[v]);
-        mixed = mixed + p;
-        raisePeak<V, typename Ops::B>(peaks[v], p);
-    }
+    for (int v = 0; v < voices; v++) mixed = mixed + product<order>(gains[v], x, sines[v]);
     storeFrames(out, mixed);
+}
+
+// Each voice's peak over one run of channels [0, channels), without a
+// magnitude per product. Rounding is symmetric in sign and monotonic, so a
+// product's magnitude is the product of the magnitudes, and the largest input
+// magnitude of the channels sharing an operand order gives their largest
+// product: (g * x) * s for channels 0-1, (x * s) * g and (s * x) * g, the same
+// magnitudes, for channels 2-5. The product of the largest input is NaN only
+// where every product of the run is 0 or NaN (a zero or NaN gain, or an
+// infinite gain with a zero sine or input), none of which raises a peak; NaN
+// inputs, whose products are NaN, are left out of the largest input.
+template <typename Ops>
+ZELVO_INLINE void raiseRunPeaks(const typename Ops::V* gains, const typename Ops::V* sines, int voices,
+                                float* const* in, int f, int channels, typename Ops::V* peaks)
+{
+    using V = typename Ops::V;
+    using B = typename Ops::B;
+    V gainFirst = {};
+    V inputFirst = {};
+    for (int c = 0; c < channels; c++) {
+        V x;
+        loadFrames(x, in[c] + f);
+        raisePeak<V, B>(c < 2 ? gainFirst : inputFirst, x);
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < voices; v++) {
+        raisePeak<V, B>(peaks[v], product<Product::gainFirst>(gains[v], gainFirst, sines[v]));
+        if (channels > 2) raisePeak<V, B>(peaks[v], product<Product::inputFirst>(gains[v], inputFirst, sines[v]));
+    }
 }
 
 // `full`: every lane holds a voice, so the voice loops have a fixed length.
@@ -181,14 +206,15 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
         // Channels 0-1, 2-4 and 5 each have their own operand order.
         int c = 0;
         for (; c < std::min(channels, 2); c++) {
-            mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
+            mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
         }
         for (; c < std::min(channels, 5); c++) {
-            mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
+            mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
         }
         for (; c < channels; c++) {
-            mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first, peaks);
+            mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
         }
+        raiseRunPeaks<Ops>(gains, sines, voices, in, f, channels, peaks);
     }
     return f;
 }
