@@ -142,6 +142,13 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     storeFrames(out, mixed);
 }
 
+// Per frame, the largest input magnitude (NaN left out) of channels 0-1 and
+// of channels 2-5.
+struct Largest {
+    float* gainFirst;
+    float* inputFirst;
+};
+
 // Each voice's peak over one run of channels [0, channels), without a
 // magnitude per product. Rounding is symmetric in sign and monotonic, so a
 // product's magnitude is the product of the magnitudes, and the largest input
@@ -153,17 +160,14 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
 // inputs, whose products are NaN, are left out of the largest input.
 template <typename Ops>
 ZELVO_INLINE void raiseRunPeaks(const typename Ops::V* gains, const typename Ops::V* sines, int voices,
-                                float* const* in, int f, int channels, typename Ops::V* peaks)
+                                const Largest& largest, int f, int channels, typename Ops::V* peaks)
 {
     using V = typename Ops::V;
     using B = typename Ops::B;
-    V gainFirst = {};
-    V inputFirst = {};
-    for (int c = 0; c < channels; c++) {
-        V x;
-        loadFrames(x, in[c] + f);
-        raisePeak<V, B>(c < 2 ? gainFirst : inputFirst, x);
-    }
+    V gainFirst;
+    loadFrames(gainFirst, largest.gainFirst + f);
+    V inputFirst;
+    loadFrames(inputFirst, largest.inputFirst + f);
 #pragma GCC unroll 8
     for (int v = 0; v < voices; v++) {
         raisePeak<V, B>(peaks[v], product<Product::gainFirst>(gains[v], gainFirst, sines[v]));
@@ -171,10 +175,29 @@ ZELVO_INLINE void raiseRunPeaks(const typename Ops::V* gains, const typename Ops
     }
 }
 
+// The largest input magnitudes of the frames of whole runs, for every group.
+template <typename Ops>
+ZELVO_INLINE void findLargest(float* const* in, int count, int channels, float* gainFirst, float* inputFirst)
+{
+    using V = typename Ops::V;
+    using B = typename Ops::B;
+    for (int f = 0; f + Ops::kLanes <= count; f += Ops::kLanes) {
+        V largest[2] = {};
+        for (int c = 0; c < channels; c++) {
+            V x;
+            loadFrames(x, in[c] + f);
+            raisePeak<V, B>(largest[c < 2 ? 0 : 1], x);
+        }
+        storeFrames(gainFirst + f, largest[0]);
+        storeFrames(inputFirst + f, largest[1]);
+    }
+}
+
 // `full`: every lane holds a voice, so the voice loops have a fixed length.
 template <typename Ops, bool gainAtRest, bool freqAtRest, bool full>
 ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int used, float* const* in,
-                            float* const* out, int channels, bool first, typename Ops::V* peaks)
+                            float* const* out, int channels, const Largest& largest, bool first,
+                            typename Ops::V* peaks)
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
@@ -214,23 +237,24 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
         for (; c < channels; c++) {
             mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
         }
-        raiseRunPeaks<Ops>(gains, sines, voices, in, f, channels, peaks);
+        raiseRunPeaks<Ops>(gains, sines, voices, largest, f, channels, peaks);
     }
     return f;
 }
 
 template <typename Ops, bool full>
 ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int voices, float* const* in,
-                            float* const* out, int channels, bool first, typename Ops::V* peaks)
+                            float* const* out, int channels, const Largest& largest, bool first,
+                            typename Ops::V* peaks)
 {
     using B = typename Ops::B;
     const bool gainAtRest = atRest<typename Ops::V, B>(group.gain, group.gainTarget);
     if (atRest<typename Ops::V, B>(group.freq, group.freqTarget)) {
-        if (gainAtRest) return renderRuns<Ops, true, true, full>(group, from, to, voices, in, out, channels, first, peaks);
-        return renderRuns<Ops, false, true, full>(group, from, to, voices, in, out, channels, first, peaks);
+        if (gainAtRest) return renderRuns<Ops, true, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+        return renderRuns<Ops, false, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
     }
-    if (gainAtRest) return renderRuns<Ops, true, false, full>(group, from, to, voices, in, out, channels, first, peaks);
-    return renderRuns<Ops, false, false, full>(group, from, to, voices, in, out, channels, first, peaks);
+    if (gainAtRest) return renderRuns<Ops, true, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+    return renderRuns<Ops, false, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
 }
 
 // A frame past the last whole run, voice after voice.
@@ -296,13 +320,14 @@ ZELVO_INLINE void storeGroup(const Group<V>& group, mydsp* const* oscillators, i
 // Renders `count` frames (at least 1) of the `voices` oscillators into
 // outputs [0, channels), which hold nothing yet, reading inputs [0, channels);
 // peaks[v] gets voice v's peak over those channels. No buffer may overlap an
-// output.
+// output; `largest` has room for count frames each.
 template <typename Ops>
 ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
-                         int channels, float* peaks)
+                         int channels, const Largest& largest, float* peaks)
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
+    findLargest<Ops>(in, count, channels, largest.gainFirst, largest.inputFirst);
     for (int base = 0; base < voices; base += L) {
         const int used = std::min(L, voices - base);
         const bool first = base == 0;
@@ -312,8 +337,9 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
         int f = 0;
         for (int start = 0; start < count; start += kChunkFrames) {
             const int end = std::min(count, start + kChunkFrames);
-            f = used == L ? renderRuns<Ops, true>(group, start, end, used, in, out, channels, first, runPeaks)
-                          : renderRuns<Ops, false>(group, start, end, used, in, out, channels, first, runPeaks);
+            f = used == L
+                    ? renderRuns<Ops, true>(group, start, end, used, in, out, channels, largest, first, runPeaks)
+                    : renderRuns<Ops, false>(group, start, end, used, in, out, channels, largest, first, runPeaks);
         }
         float* groupPeaks = peaks + base;
         for (int v = 0; v < used; v++) {

@@ -149,7 +149,7 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
         sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
         sliceOutputs.assign(mixBuffers.size(), nullptr);
         if (!voiceTable.empty()) buildGroupControls();
-        voiceLanes = VoiceLanes::forVoices(voiceTable);
+        voiceLanes = VoiceLanes::forVoices(voiceTable, kMixBufferFrames);
     } catch (...) {
         releaseMixBuffers();
         throw;

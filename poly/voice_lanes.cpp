@@ -83,32 +83,33 @@ struct Lanes8 {
 // templates, end up inline here.
 __attribute__((target("avx2"), flatten)) void renderLanesAvx2(mydsp* const* oscillators, int voices, int count,
                                                               float* const* in, float* const* out, int channels,
-                                                              float* peaks)
+                                                              const lanes::Largest& largest, float* peaks)
 {
-    lanes::render<Lanes8>(oscillators, voices, count, in, out, channels, peaks);
+    lanes::render<Lanes8>(oscillators, voices, count, in, out, channels, largest, peaks);
 }
 #endif
 
 void renderLanesBaseline(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
-                         int channels, float* peaks)
+                         int channels, const lanes::Largest& largest, float* peaks)
 {
-    lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, peaks);
+    lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, largest, peaks);
 }
 
 }  // namespace
 
-std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices)
+std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices, int maxFrames)
 {
     for (dsp_voice* voice : voices) {
         // The lanes run the oscillator's own steps: any other processor, even
         // one derived from it, renders voice by voice.
         if (voice->innerDsp == nullptr || typeid(*voice->innerDsp) != typeid(mydsp)) return nullptr;
     }
-    return std::unique_ptr<VoiceLanes>(new VoiceLanes(voices));
+    return std::unique_ptr<VoiceLanes>(new VoiceLanes(voices, maxFrames));
 }
 
-VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices)
-    : voices(voices), renderedOscillators(voices.size()), voiceIndex(voices.size()), peaks(voices.size())
+VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames)
+    : voices(voices), renderedOscillators(voices.size()), voiceIndex(voices.size()), peaks(voices.size()),
+      largestInputs(2 * static_cast<size_t>(maxFrames)), maxFrames(maxFrames)
 {
     for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
 }
@@ -146,8 +147,9 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     const int lanes = ZELVO_RENDER_COPY(lanes::Lanes4::kLanes, Lanes8::kLanes);
     const int partial = listed % lanes;
     const int rendered = 2 * partial < lanes ? listed - partial : listed;
-    if (rendered == 0 || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;
+    if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
-    renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, peaks.data());
+    const lanes::Largest largest = {largestInputs.data(), largestInputs.data() + maxFrames};
+    renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, largest, peaks.data());
     return rendered;
 }

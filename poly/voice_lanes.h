@@ -13,8 +13,9 @@ class mydsp;
 // render in runs; the instrument renders every other block voice by voice.
 class VoiceLanes {
 public:
-    // Lanes for these voices, or none when a voice plays another processor.
-    static std::unique_ptr<VoiceLanes> forVoices(const std::vector<dsp_voice*>& voices);
+    // Lanes for these voices and blocks of up to maxFrames frames, or none
+    // when a voice plays another processor.
+    static std::unique_ptr<VoiceLanes> forVoices(const std::vector<dsp_voice*>& voices, int maxFrames);
 
     // Lists the voices to render, those that are not free (all voices when
     // onlySounding is false), in voice order in listedVoice(), and renders
@@ -22,7 +23,7 @@ public:
     // outputs [0, channels), not adding to them. Whole groups go in lanes,
     // and the last group too when it fills at least half the lanes; a few
     // voices cost less one by one. Nothing goes in lanes when the block is
-    // empty or an output overlaps one of the inputCount inputs or another
+    // empty or longer than maxFrames, or an output overlaps one of the inputCount inputs or another
     // output. The listed voices left are for the caller to add after these.
     // Returns how many it rendered, their peaks over those channels in
     // renderedPeak(); with none, the outputs are left as they are. Allocates
@@ -35,7 +36,7 @@ public:
     float renderedPeak(int i) const { return peaks[i]; }
 
 private:
-    explicit VoiceLanes(const std::vector<dsp_voice*>& voices);
+    VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames);
 
     const std::vector<dsp_voice*>& voices;
     std::vector<mydsp*> oscillators;  // each voice's processor, in voice order
@@ -43,5 +44,8 @@ private:
     std::vector<mydsp*> renderedOscillators;
     std::vector<int> voiceIndex;
     std::vector<float> peaks;
+    // Per frame the largest input of each operand order, for the peaks.
+    std::vector<float> largestInputs;
+    int maxFrames;
     int listed = 0;
 };
