@@ -111,13 +111,16 @@ static inline int Zelvo_parameterIndex(int voices, ZelvoParameter parameter)
 }
 
 /* ---- Notes (audio thread or any thread serialised with it) --------------- *
- * The channel is ignored. Pitch 69 sounds 440 Hz. */
+ * The channel is ignored. Pitch 69 sounds 440 Hz. The velocity is accepted but
+ * this instrument ignores it: every note plays at the "volume" level. */
 ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
 ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity);
 /* Controllers 120 and 123 release every voice; others are ignored. */
 ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value);
-/* hard: every voice free at once; otherwise every voice fades out and is freed
- * once silent. */
+/* hard: every voice free at once; otherwise every voice is released. The
+ * instrument has no envelope: a released voice goes on sounding until it is
+ * taken for a new note or its output stays below 0.0005 for a whole block (its
+ * input falls silent), and is then freed. */
 ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard);
 
 /* ---- Table generator (not used by the instrument itself) ----------------- */

@@ -10,8 +10,8 @@ cd "$root"
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target ZelvoPlugin_kavrel render
+cmake --preset default
+cmake --build --preset default -j "$(nproc)" --target ZelvoPlugin_kavrel render
 
 mkdir -p out
 build/tools/render/render --out out/demo.wav
@@ -25,6 +25,6 @@ echo "out/demo.png: spectrogram of the render"
 # The Unity package with the plug-in just built, ready for "Add package from
 # tarball" (needs npm, which this kind of machine has).
 if command -v npm > /dev/null; then
-    cmake --build build --target unity_package > /dev/null
+    cmake --build --preset default --target unity_package > /dev/null
     echo "Unity package: $(ls build/unity/com.zelvo.kavrel-*.tgz)"
 fi
