@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "host_listener.h"
 #include "plugin_fixture.h"
 

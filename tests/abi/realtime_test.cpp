@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 
 namespace {
