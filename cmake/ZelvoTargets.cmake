@@ -31,5 +31,16 @@ function(zelvo_test_suite name folder)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zelvo_flags ${ARGN} GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    zelvo_register_gtest(${name})
+endfunction()
+
+# Registers a GoogleTest program with CTest: test by test natively; as one
+# test in a cross build, where listing the tests would mean starting the
+# emulator at build time.
+function(zelvo_register_gtest target)
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
