@@ -3,6 +3,9 @@
 add_library(zelvo_flags INTERFACE)
 target_include_directories(zelvo_flags INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_compile_options(zelvo_flags INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra)
+if(NOT ZELVO_DISPATCH)
+    target_compile_definitions(zelvo_flags INTERFACE ZELVO_NO_DISPATCH)
+endif()
 
 # One static library per subsystem folder, so each can be built and tested on
 # its own: zelvo_library(<target> <folder> [<dependency>...]).
@@ -23,23 +26,39 @@ function(zelvo_library target folder)
 endfunction()
 
 # A GoogleTest suite from every .cpp of tests/<folder>, registered with CTest:
-# zelvo_test_suite(<name> <folder> [<library>...]).
+# zelvo_test_suite(<name> <folder> [EACH_RENDER_PATH] [<library>...]).
+# EACH_RENDER_PATH registers the suite once per copy of the hot loops in
+# ZELVO_RENDER_PATHS, each run forcing its copy (suffix .<path>).
 function(zelvo_test_suite name folder)
+    cmake_parse_arguments(PARSE_ARGV 2 suite "EACH_RENDER_PATH" "" "")
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE zelvo_flags ${ARGN} GTest::gtest_main GTest::gmock)
-    zelvo_register_gtest(${name})
+    target_link_libraries(${name} PRIVATE zelvo_flags ${suite_UNPARSED_ARGUMENTS} GTest::gmock)
+    if(NOT suite_EACH_RENDER_PATH)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+        zelvo_register_gtest(${name})
+        return()
+    endif()
+    target_link_libraries(${name} PRIVATE zelvo_render_path_main)
+    foreach(path IN LISTS ZELVO_RENDER_PATHS)
+        zelvo_register_gtest(${name} SUFFIX .${path} ARGS --zelvo-render-path=${path})
+    endforeach()
 endfunction()
 
-# Registers a GoogleTest program with CTest: test by test natively; as one
-# test in a cross build, where listing the tests would mean starting the
+# Registers a GoogleTest program with CTest, optionally under a name suffix
+# and with extra arguments: test by test natively; as one test per program
+# run in a cross build, where listing the tests would mean starting the
 # emulator at build time.
+# zelvo_register_gtest(<target> [SUFFIX <suffix>] [ARGS <argument>...]).
 function(zelvo_register_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 run "" "SUFFIX" "ARGS")
     if(CMAKE_CROSSCOMPILING)
-        add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+        add_test(NAME ${target}${run_SUFFIX} COMMAND ${target} --gtest_brief=1 ${run_ARGS})
+    elseif(run_ARGS)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 EXTRA_ARGS ${run_ARGS} TEST_SUFFIX ${run_SUFFIX})
     else()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     endif()

@@ -13,16 +13,21 @@ cmake --build "$build" -j "$jobs"
 
 source "$root/scripts/wine-prefix.sh" "$build"
 
-suites=("$build"/tests/test_*.exe "$build/tests/abi/test_abi.exe")
+# The suites as CTest knows them: one run per program, and per copy of the
+# hot loops (test_poly.avx2 runs test_poly with --zelvo-render-path=avx2).
+mapfile -t runs < <(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: \(test_[a-z_0-9.]*\)$/\1/p')
 passed=0 failed=0 skipped=0 broken=()
 reasons="$build/skip-reasons.txt"
 : > "$reasons"
-for suite in "${suites[@]}"; do
-    name=$(basename "$suite" .exe)
+for name in "${runs[@]}"; do
+    program=$(find "$build/tests" -name "${name%%.*}.exe" | head -n 1)
+    arguments=(--gtest_brief=1)
+    [[ "$name" == *.* ]] && arguments+=("--zelvo-render-path=${name#*.}")
     log="$build/$name.log"
     status=0
-    wine "$suite" --gtest_brief=1 > "$log" 2>&1 || status=$?
-    count() { sed -n "s/^\[  $1  \] \([0-9]*\) tests\?.*/\1/p" "$log" | head -n 1; }
+    # The C runtime ends gtest's lines with "\r\n".
+    wine "$program" "${arguments[@]}" 2>&1 | tr -d '\r' > "$log" || status=$?
+    count() { sed -n "s/^\[ *$1 *\] \([0-9]*\) tests\?.*/\1/p" "$log" | head -n 1; }
     p=$(count PASSED) f=$(count FAILED) s=$(count SKIPPED)
     p=${p:-0} f=${f:-0} s=${s:-0}
     passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
