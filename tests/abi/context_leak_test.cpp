@@ -46,8 +46,8 @@ void liveAWholeLife(int blockSize, int voices, size_t& creationAllocations)
     testing::internal::CaptureStdout();
     for (int n = 0; n < 3 * (voices > 0 ? voices : 1); n++) api.Zelvo_keyOn(context, 0, 60 + n, 100);
     api.Zelvo_process(context, buffer.data(), buffer.data(), frames, 2);
-    api.Zelvo_setParameterValue(context, 0, 1.0f);
-    api.Zelvo_setParameterValue(context, 1, NAN);
+    api.Zelvo_setParameterValue(context, Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC), 1.0f);
+    api.Zelvo_setParameterValue(context, Zelvo_parameterIndex(voices, ZELVO_PARAMETER_FREQ), NAN);
     api.Zelvo_process(context, buffer.data(), buffer.data(), frames, 2);
     api.Zelvo_contextInit(context, 96000);
     api.Zelvo_keyOff(context, 0, 60, 0);

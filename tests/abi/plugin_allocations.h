@@ -1,6 +1,6 @@
 #pragma once
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 
 // Null where the allocation counter sees the plug-in's own allocations, else

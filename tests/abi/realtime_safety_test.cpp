@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 #include "realtime_probe.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -162,12 +163,7 @@ public:
             close(saved);
             saved = -1;
         }
-        std::string text;
-        std::rewind(file);
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-        return text;
+        return readWholeFile(file);
     }
 
 private:
@@ -193,7 +189,8 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
 {
     const int voices = GetParam().voices;
     const int blockSize = GetParam().blockSize;
-    const int parameters = voices == 1 ? 2 : 3;
+    const int parameters = Zelvo_parameterCount(voices);
+    const int panic = Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC);
     const ZelvoPluginApi& api = plugin();
     ScopedContext context(blockSize, voices);
     ASSERT_NE(context.get(), nullptr);
@@ -246,9 +243,9 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
             // hard all-notes-off; either way the next block is silent.
             api.Zelvo_keyOn(c, 0, 69, 127);
             if (voices >= 2) {
-                api.Zelvo_setParameterValue(c, 0, 0.0f);
+                api.Zelvo_setParameterValue(c, panic, 0.0f);
                 api.Zelvo_process(c, input.data(), output.data(), blockSize, 2);
-                api.Zelvo_setParameterValue(c, 0, 1.0f);
+                api.Zelvo_setParameterValue(c, panic, 1.0f);
             } else {
                 api.Zelvo_allNotesOff(c, true);
             }

@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "audio_block.h"
 #include "generated/mydsp.h"
 #include "poly/mydsp_poly.h"
-
-// Every heap allocation of this test program goes through here, so a test can
-// count what happens between two points.
-namespace {
-bool countingAllocations = false;
-long allocationCount = 0;
-
-void* allocate(std::size_t size)
-{
-    if (countingAllocations) allocationCount++;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -40,12 +18,11 @@ TEST(PolyRealTime, NotesAndRenderingAllocateNothingAfterConstruction)
         mydsp_poly silent(new mydsp(), 0, manage, true);
         poly.init(48000);
         silent.init(48000);
-        AudioBlock in(6, 5000, 0.5f);
-        AudioBlock out(6, 5000);
+        PlanarBlock in(6, 5000, 0.5f);
+        PlanarBlock out(6, 5000);
         testing::internal::CaptureStdout();
 
-        allocationCount = 0;
-        countingAllocations = true;
+        AllocationWatch watch;
         for (int pitch = 60; pitch < 66; pitch++) poly.keyOn(0, pitch, 100);  // three steals
         poly.compute(256, in.channels(), out.channels());
         poly.keyOff(0, 64, 0);
@@ -62,10 +39,10 @@ TEST(PolyRealTime, NotesAndRenderingAllocateNothingAfterConstruction)
         silent.keyOn(0, 60, 100);
         silent.keyOff(0, 60, 0);
         silent.compute(5000, in.channels(), out.channels());
-        countingAllocations = false;
+        const size_t allocations = watch.count();
 
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(allocationCount, 0);
+        EXPECT_EQ(allocations, 0u);
         EXPECT_EQ(printed,
                   "Steal playing voice : voice_date 0 cur_date = 3 voice = 0\n"
                   "Steal playing voice : voice_date 1 cur_date = 4 voice = 1\n"
@@ -81,12 +58,11 @@ std::vector<float>* escaped = nullptr;
 
 TEST(PolyRealTime, TheAllocationCounterSeesAnAllocation)
 {
-    allocationCount = 0;
-    countingAllocations = true;
+    AllocationWatch watch;
     escaped = new std::vector<float>(16);
-    countingAllocations = false;
+    const size_t allocations = watch.count();
     delete escaped;
-    EXPECT_EQ(allocationCount, 2);
+    EXPECT_EQ(allocations, 2u);
 }
 
 }  // namespace
