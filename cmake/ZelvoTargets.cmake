@@ -40,12 +40,27 @@ function(zelvo_test_suite name folder)
     target_link_libraries(${name} PRIVATE zelvo_flags ${suite_UNPARSED_ARGUMENTS} GTest::gmock)
     if(NOT suite_EACH_RENDER_PATH)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+        zelvo_register_gtest(${name})
         return()
     endif()
     target_link_libraries(${name} PRIVATE zelvo_render_path_main)
     foreach(path IN LISTS ZELVO_RENDER_PATHS)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                             EXTRA_ARGS --zelvo-render-path=${path} TEST_SUFFIX .${path})
+        zelvo_register_gtest(${name} SUFFIX .${path} ARGS --zelvo-render-path=${path})
     endforeach()
+endfunction()
+
+# Registers a GoogleTest program with CTest, optionally under a name suffix
+# and with extra arguments: test by test natively; as one test per program
+# run in a cross build, where listing the tests would mean starting the
+# emulator at build time.
+# zelvo_register_gtest(<target> [SUFFIX <suffix>] [ARGS <argument>...]).
+function(zelvo_register_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 run "" "SUFFIX" "ARGS")
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${target}${run_SUFFIX} COMMAND ${target} --gtest_brief=1 ${run_ARGS})
+    elseif(run_ARGS)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 EXTRA_ARGS ${run_ARGS} TEST_SUFFIX ${run_SUFFIX})
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()

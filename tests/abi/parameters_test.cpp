@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "support/allocation_counter.h"
 #include "host_listener.h"
+#include "plugin_allocations.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -142,6 +142,7 @@ TEST(ParameterWrites, with_one_voice_a_volume_write_sets_the_level)
 
 TEST(ParameterEntryPoints, allocate_nothing)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     ScopedContext context(kBlock, 4);
     plugin().Zelvo_contextInit(context.get(), kRate);
     AllocationWatch watch;

@@ -1,5 +1,6 @@
 // Once a context exists and is initialised, nothing a host calls from its
 // audio thread may allocate, lock, throw or write through buffered stdio.
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -276,3 +277,14 @@ INSTANTIATE_TEST_SUITE_P(Voices, AudioThread,
                          });
 
 }  // namespace
+
+#else
+#include <gtest/gtest.h>
+
+TEST(RealtimeProbe, watches_the_audio_path_for_allocations_locks_throws_and_buffered_output)
+{
+    GTEST_SKIP() << "the probe replaces runtime functions through ELF symbol interposition; the Windows DLL "
+                    "binds its C++ runtime and its C runtime imports at link time, so a test program cannot "
+                    "watch them";
+}
+#endif

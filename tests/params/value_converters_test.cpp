@@ -83,9 +83,23 @@ const ConversionCase kConversions[] = {
     {Kind::Log, -1, 0, false, 0, 0.5},
     {Kind::Log, -1, 0, false, 3, 0.5},
     {Kind::Log, -1, kFloor, false, 1, 0.5},
+    // Exp ends beyond the double range: the converter works relative to the
+    // larger end and keeps its answers between the ends.
+    {Kind::Exp, 0, 800, true, 0, 0},
+    {Kind::Exp, 0, 800, true, 1, 800},
+    {Kind::Exp, 0, 800, true, 0.5, 799.3068528194401},  // 800 + ln(1/2)
+    {Kind::Exp, 0, 800, false, 800, 1},
+    {Kind::Exp, 0, 800, false, 799.3068528194401, 0.5},
+    {Kind::Exp, 0, 800, false, 0, 0},
+    {Kind::Exp, 0, 800, false, 1e300, 1},
+    {Kind::Exp, 800, 0, true, 0, 800},
+    {Kind::Exp, 800, 0, true, 1, 0},
+    {Kind::Exp, 700, 710, true, 0, 700},
+    {Kind::Exp, 700, 710, true, 0.5, 709.3068982183394},  // 710 + ln((1 + e^-10) / 2)
+    {Kind::Exp, 700, 710, false, 710, 1},
 };
 
-TEST(ValueConverters, ConvertWorkedDegenerateReversedAndFlooredRanges)
+TEST(ValueConverters, ConvertWorkedDegenerateReversedFlooredAndBeyondExpRanges)
 {
     for (const ConversionCase& c : kConversions) {
         std::unique_ptr<ValueConverter> converter = makeConverter(c.kind, c.low, c.high);
@@ -122,34 +136,6 @@ TEST(ValueConverters, LinearAndLogConvertersInvertEachOtherOverTheInterfaceRange
             EXPECT_NEAR(converter->zelvo2ui(converter->ui2zelvo(r)), r, 1e-12)
                 << kindName(range.kind) << " " << range.low << ".." << range.high << " at " << r;
         }
-    }
-}
-
-// Ends whose exp is beyond the double range: the converter works relative to
-// the larger end and keeps its answers between the ends.
-const ConversionCase kExpBeyondTheDoubleRange[] = {
-    {Kind::Exp, 0, 800, true, 0, 0},
-    {Kind::Exp, 0, 800, true, 1, 800},
-    {Kind::Exp, 0, 800, true, 0.5, 799.3068528194401},  // 800 + ln(1/2)
-    {Kind::Exp, 0, 800, false, 800, 1},
-    {Kind::Exp, 0, 800, false, 799.3068528194401, 0.5},
-    {Kind::Exp, 0, 800, false, 0, 0},
-    {Kind::Exp, 0, 800, false, 1e300, 1},
-    {Kind::Exp, 800, 0, true, 0, 800},
-    {Kind::Exp, 800, 0, true, 1, 0},
-    {Kind::Exp, 700, 710, true, 0, 700},
-    {Kind::Exp, 700, 710, true, 0.5, 709.3068982183394},  // 710 + ln((1 + e^-10) / 2)
-    {Kind::Exp, 700, 710, false, 710, 1},
-};
-
-TEST(ValueConverters, ExpConverterWithAnEndBeyondTheDoubleRangeConvertsRelativeToTheLargerEnd)
-{
-    for (const ConversionCase& c : kExpBeyondTheDoubleRange) {
-        std::unique_ptr<ValueConverter> converter = makeConverter(c.kind, c.low, c.high);
-        double actual = c.toProcessor ? converter->ui2zelvo(c.input) : converter->zelvo2ui(c.input);
-        expectClose(actual, c.expected,
-                    std::to_string(c.low) + ".." + std::to_string(c.high) +
-                        (c.toProcessor ? " ui2zelvo(" : " zelvo2ui(") + std::to_string(c.input) + ")");
     }
 }
 
