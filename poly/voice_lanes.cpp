@@ -8,7 +8,6 @@
 #include "dsp/render_path.h"
 
 #ifdef ZELVO_AVX2_COPY
-#include <immintrin.h>
 // Eight-lane vectors travel only inside the AVX2 renderer, where every step
 // is inlined: no call passes them under the baseline ABI.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -20,25 +19,26 @@
 namespace {
 
 #ifdef ZELVO_AVX2_COPY
-// Eight lanes with AVX2, floorf by one rounding.
+// Eight lanes, in plain vector code like the four: compiled inside the AVX2
+// renderer, each step becomes its AVX2 instruction, and no step needs a
+// target of its own (which no compiler lets a baseline template inline).
 struct Lanes8 {
     typedef Frames8 V;
     typedef Bits8 B;
     static constexpr int kLanes = 8;
 
-    __attribute__((target("avx2"))) static inline V floor(const V& t)
-    {
-        return reinterpret_cast<V>(_mm256_round_ps(reinterpret_cast<__m256>(t), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-    }
+    static ZELVO_INLINE V floor(const V& t) { return lanes::floorBySteps<V, B>(t); }
 
-    __attribute__((target("avx2"))) static inline bool all(const B& mask)
+    static ZELVO_INLINE bool all(const B& mask)
     {
-        return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) == 0xff;
+        const Bits4 both =
+            __builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+        return lanes::Lanes4::all(both);
     }
 
     // Eight loads of two neighbouring entries each: on the CPUs measured,
     // faster than two gathers.
-    __attribute__((target("avx2"))) static inline void table(const B& k, V& left, V& right)
+    static ZELVO_INLINE void table(const B& k, V& left, V& right)
     {
         lanes::TablePair pairs[8];
         lanes::loadTablePairs(k, pairs);
@@ -52,36 +52,32 @@ struct Lanes8 {
         right = __builtin_shufflevector(low, high, 1, 3, 9, 11, 5, 7, 13, 15);
     }
 
-    __attribute__((target("avx2"))) static inline void transpose(V (&rows)[8])
+    // Interleaves within each half, then across halves.
+    static ZELVO_INLINE void transpose(V (&rows)[8])
     {
-        __m256 r[8];
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; i++) r[i] = reinterpret_cast<__m256>(rows[i]);
-        __m256 t[8];
+        V t[8];
 #pragma GCC unroll 4
         for (int i = 0; i < 8; i += 2) {
-            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
-            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+            t[i] = __builtin_shufflevector(rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[i + 1] = __builtin_shufflevector(rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
         }
-        __m256 u[8];
+        V u[8];
 #pragma GCC unroll 2
         for (int i = 0; i < 8; i += 4) {
-            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
-            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xee);
-            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
-            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xee);
+            u[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            u[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
         }
 #pragma GCC unroll 4
         for (int i = 0; i < 4; i++) {
-            rows[i] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x20));
-            rows[i + 4] = reinterpret_cast<V>(_mm256_permute2f128_ps(u[i], u[i + 4], 0x31));
+            rows[i] = __builtin_shufflevector(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            rows[i + 4] = __builtin_shufflevector(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
         }
     }
 };
 
-// Flattened so the AVX2 steps, which cannot be forced inline into the
-// templates, end up inline here.
-__attribute__((target("avx2"), flatten)) void renderLanesAvx2(mydsp* const* oscillators, int voices, int count,
+__attribute__((target("avx2"))) void renderLanesAvx2(mydsp* const* oscillators, int voices, int count,
                                                               float* const* in, float* const* out, int channels,
                                                               const lanes::Largest& largest, float* peaks)
 {
