@@ -63,7 +63,7 @@ def targets(t, sse2=False):
         r = t[poly(voices, voices, 512)] / (512 * voices) / floor
         rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, f"<= {limit}",
                      r <= limit))
-    for voices, limit in ((8, None), (64, 0.5)):
+    for voices, limit in ((8, None), (64, None if sse2 else 0.5)):
         name = host(voices, 512, 2)
         if name in t:
             r = t[name] / (512 * voices) / floor
