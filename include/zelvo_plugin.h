@@ -22,7 +22,9 @@
  *    take long; call it outside the audio callback.
  *  - No exception ever crosses this interface. A null context is ignored by
  *    every function; the getters then return 0.
- *  - The note functions may print diagnostic lines on standard output.
+ *  - The note functions may print diagnostic lines on standard output. A line
+ *    that standard output cannot take at once (a full pipe, say) is dropped,
+ *    never waited for, and a closed standard output is never written to.
  */
 #ifndef ZELVO_PLUGIN_H
 #define ZELVO_PLUGIN_H
