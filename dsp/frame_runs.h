@@ -11,13 +11,10 @@ typedef float Frames8 __attribute__((vector_size(32)));
 typedef int32_t Bits4 __attribute__((vector_size(16)));
 typedef int32_t Bits8 __attribute__((vector_size(32)));
 
-// Hot loops get an AVX2 copy that the loader picks on CPUs that have it;
-// every other x86-64 CPU runs the SSE2 copy, with the same bits. Building with
-// ZELVO_NO_DISPATCH keeps the SSE2 copy alone, so the tests can check it on
-// any machine.
-#if defined(__x86_64__) && !defined(ZELVO_NO_DISPATCH)
-#define ZELVO_AVX2_COPY 1
-#endif
+// The loops over these runs are written once, as templates on the run type.
+// Each copy of a hot loop is a plain function that instantiates them with four
+// or eight lanes; forced inlining compiles them for that copy's instruction
+// set, and dsp/render_path.h picks the copy that runs.
 #define ZELVO_INLINE inline __attribute__((always_inline))
 
 template <typename Frames>

@@ -1,6 +1,7 @@
 #include "generated/mydsp.h"
 
 #include "dsp/frame_runs.h"
+#include "dsp/render_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,14 +273,13 @@ ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in
 }
 
 #ifdef ZELVO_AVX2_COPY
-__attribute__((target("avx2"))) int renderRuns(int from, int to, Chain& chain, float* const* in, float* const* out)
+__attribute__((target("avx2"))) int renderRunsAvx2(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
     return renderRunsWith<Frames8>(from, to, chain, in, out);
 }
-
-__attribute__((target("default")))
 #endif
-int renderRuns(int from, int to, Chain& chain, float* const* in, float* const* out)
+
+int renderRunsBaseline(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
     return renderRunsWith<Frames4>(from, to, chain, in, out);
 }
@@ -303,6 +303,7 @@ void mydsp::compute(int count, float** inputs, float** outputs)
     Chain chain = {gainState[1], freqState[1], phaseState[1], gainTarget, freqTarget, samplePeriod};
     int i = 0;
     if (runsAreSafe(count, in, out)) {
+        const auto renderRuns = ZELVO_RENDER_COPY(renderRunsBaseline, renderRunsAvx2);
         for (int start = 0; start < count; start += kChunkFrames) {
             i = renderRuns(start, std::min(count, start + kChunkFrames), chain, in, out);
         }

@@ -7,6 +7,7 @@
 
 #include "dsp/frame_runs.h"
 #include "dsp/proxy_dsp.h"
+#include "dsp/render_path.h"
 #include "poly/diagnostic_line.h"
 
 namespace {
@@ -79,15 +80,14 @@ ZELVO_INLINE float mixRuns(int count, const float* voice, float* output)
 
 // `first`: the output holds nothing yet, see mixRuns.
 #ifdef ZELVO_AVX2_COPY
-__attribute__((target("avx2"))) float mixChannel(int count, const float* voice, float* output, bool first)
+__attribute__((target("avx2"))) float mixChannelAvx2(int count, const float* voice, float* output, bool first)
 {
     return first ? mixRuns<true, Frames8, Bits8>(count, voice, output)
                  : mixRuns<false, Frames8, Bits8>(count, voice, output);
 }
-
-__attribute__((target("default")))
 #endif
-float mixChannel(int count, const float* voice, float* output, bool first)
+
+float mixChannelBaseline(int count, const float* voice, float* output, bool first)
 {
     return first ? mixRuns<true, Frames4, Bits4>(count, voice, output)
                  : mixRuns<false, Frames4, Bits4>(count, voice, output);
@@ -250,6 +250,7 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs)
     if (summing) clearChannels(count, outputs, channels);
 
     float** mix = mixBuffers.data();
+    const auto mixChannel = ZELVO_RENDER_COPY(mixChannelBaseline, mixChannelAvx2);
     for (dsp_voice* voice : voiceTable) {
         if (manageVoices && voice->currentNote == kVoiceFree) continue;
         voice->compute(count, inputs, mix);

@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
-# Runs the bit-exact suites on the SSE2 copies of the hot loops alone: the
-# library is built once more with ZELVO_NO_DISPATCH, so the copies every
-# x86-64 CPU runs are checked even on a machine that would pick the AVX2 ones.
-# The regular build checks the copies this machine picks; this stage of
-# scripts/test.sh checks the others.
+# The build without run-time dispatch (ZELVO_DISPATCH=OFF): it must carry no
+# AVX code at all, and the plug-in it gives must pass the C-boundary tests on
+# its SSE2 copies. The in-process bit-exact suites already run every copy of
+# the hot loops in the regular build, each forced in turn.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build-baseline-path"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-DZELVO_NO_DISPATCH \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVO_DISPATCH=OFF \
     -DZELVO_BUILD_BENCHMARKS=OFF -DZELVO_BUILD_TOOLS=OFF > /dev/null
-cmake --build "$build" -j "$(nproc)" --target test_generated test_poly test_host test_abi
-# The dispatched copies must really be gone from this build.
-if nm -C "$build/libZelvoPlugin_kavrel.so" | grep -q 'avx2'; then
-    echo "the baseline-path build still carries AVX2 copies" >&2
+cmake --build "$build" -j "$(nproc)" --target test_abi
+# An instruction on a 256-bit register would fault on an SSE2-only CPU.
+if objdump -d --no-show-raw-insn "$build/libZelvoPlugin_kavrel.so" | grep -q '%ymm'; then
+    echo "the build without dispatch still carries AVX code" >&2
     exit 1
 fi
-for suite in tests/test_generated tests/test_poly tests/test_host tests/abi/test_abi; do
-    "$build/$suite" --gtest_brief=1
-done
+"$build/tests/abi/test_abi" --gtest_brief=1
