@@ -10,9 +10,10 @@
  * audio block, interleaved with parameter and note calls, Zelvo_delete once.
  *
  * Threads and real-time rules
- *  - The library starts no thread. Contexts share only the sine table, which
- *    is read-only once the first Zelvo_contextInit has filled it, the registry
- *    below, and an atomic count of dropped diagnostic lines.
+ *  - The library starts no thread. What contexts share is written only by the
+ *    first Zelvo_contextInit (the sine table), by Zelvo_contextNew and
+ *    Zelvo_delete (the registry below), and, through an atomic counter, by
+ *    a dropped diagnostic line.
  *  - All calls on one context must be serialised by the host: run them on one
  *    thread (normally the audio thread), or never let two overlap.
  *  - Different contexts may run on different threads at once: while some
@@ -24,7 +25,8 @@
  *  - Zelvo_contextInit fills the sine table the first time it runs in the
  *    process (a first call on another thread meanwhile waits for it) and
  *    never writes it again; it may run for different contexts on several
- *    threads at once. It may take long: call it outside the audio callback.
+ *    threads at once. Call it outside the audio callback (the first call
+ *    computes the whole table).
  *  - After Zelvo_contextNew, the audio-path functions (Zelvo_contextInit
  *    excepted) allocate nothing, lock nothing and never throw: they are safe
  *    to call from the audio callback.

@@ -40,13 +40,16 @@ struct Player {
     std::thread audio;
 };
 
-// The audio thread: initialises its first context itself (alongside the
-// other players' threads doing the same), then at every block takes the
-// context if it is open, makes the queued calls and processes a block of
+// The audio thread: initialises its first context itself, at the same
+// moment as the other players' threads (the first initialisations of the
+// process, so they race to fill the sine table), then at every block takes
+// the context if it is open, makes the queued calls and processes a block of
 // constant 1.0, so each sounding voice is a plain sine.
-void play(Player& player, const std::atomic<bool>& stop)
+void play(Player& player, std::atomic<int>& starting, const std::atomic<bool>& stop)
 {
     const ZelvoPluginApi& api = plugin();
+    starting.fetch_sub(1, std::memory_order_acq_rel);
+    while (starting.load(std::memory_order_acquire) > 0) std::this_thread::yield();
     api.Zelvo_contextInit(player.context, kRate);
     player.state.store(kIdle, std::memory_order_release);
     std::vector<float> block(kBlockFrames * kHostChannels);
@@ -154,7 +157,10 @@ TEST(ConcurrentContexts, PlayOnTheirOwnThreadsWhileTheMainThreadCreatesInitialis
         players.back()->context = api.Zelvo_contextNew(kBlockFrames, kVoices);
         ASSERT_NE(players.back()->context, nullptr);
     }
-    for (auto& player : players) player->audio = std::thread(play, std::ref(*player), std::cref(stop));
+    std::atomic<int> starting{kPlayers};
+    for (auto& player : players) {
+        player->audio = std::thread(play, std::ref(*player), std::ref(starting), std::cref(stop));
+    }
 
     std::vector<int> queued(kPlayers, 0);
     int refused = 0;
