@@ -21,8 +21,8 @@ constexpr int kFrames = 512;
 template <class Processor, class BeforeBlock>
 void timeSixChannelBlocks(benchmark::State& state, Processor& processor, BeforeBlock beforeBlock)
 {
-    PlanarBuffers in(6, kFrames, 1u);
-    PlanarBuffers out(6, kFrames, 2u);
+    PlanarBlock in = PlanarBlock::noise(6, kFrames, 1u);
+    PlanarBlock out = PlanarBlock::noise(6, kFrames, 2u);
     for (auto _ : state) {
         beforeBlock();
         processor.compute(kFrames, in.channels(), out.channels());

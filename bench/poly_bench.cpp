@@ -20,8 +20,8 @@ void BM_PolyCompute(benchmark::State& state)
     const int sounding = static_cast<int>(state.range(1));
     const int frames = static_cast<int>(state.range(2));
     auto poly = soundingInstrument(created, sounding, kRate);
-    PlanarBuffers in(6, frames, 1u);
-    PlanarBuffers out(6, frames, 2u);
+    PlanarBlock in = PlanarBlock::noise(6, frames, 1u);
+    PlanarBlock out = PlanarBlock::noise(6, frames, 2u);
     for (auto _ : state) {
         poly->compute(frames, in.channels(), out.channels());
         benchmark::ClobberMemory();
@@ -43,8 +43,8 @@ void BM_PolyComputeGliding(benchmark::State& state)
     auto poly = soundingInstrument(voices, voices, kRate);
     std::vector<GlidingControls> controls;
     for (dsp_voice* voice : poly->voiceTable) controls.emplace_back(*static_cast<mydsp*>(voice->innerDsp));
-    PlanarBuffers in(6, frames, 1u);
-    PlanarBuffers out(6, frames, 2u);
+    PlanarBlock in = PlanarBlock::noise(6, frames, 1u);
+    PlanarBlock out = PlanarBlock::noise(6, frames, 2u);
     for (auto _ : state) {
         for (GlidingControls& voice : controls) voice.nextBlock();
         poly->compute(frames, in.channels(), out.channels());

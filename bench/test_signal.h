@@ -4,25 +4,7 @@
 #include <vector>
 
 #include "support/noise_source.h"
-
-
-// Planar channels with the pointer array a processor's compute takes.
-class PlanarBuffers {
-public:
-    PlanarBuffers(int channels, int frames, uint32_t seed) : samples(channels, std::vector<float>(frames))
-    {
-        NoiseSource noise(seed);
-        for (auto& channel : samples) {
-            for (float& sample : channel) sample = noise.next();
-            pointers.push_back(channel.data());
-        }
-    }
-    float** channels() { return pointers.data(); }
-
-private:
-    std::vector<std::vector<float>> samples;
-    std::vector<float*> pointers;
-};
+#include "support/planar_block.h"
 
 // One interleaved host block of noise.
 inline std::vector<float> interleavedNoise(int channels, int frames, uint32_t seed)

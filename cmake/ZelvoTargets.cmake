@@ -1,5 +1,8 @@
 # Compile rules every piece of the plug-in shares: the oscillator is bit-exact
-# only without floating-point contraction and without fast-math.
+# only without floating-point contraction and without fast-math. The project's
+# own tests, tools and benchmarks link it too, which also hands them the
+# internal headers (dsp/..., json/..., ...). It is only ever linked PRIVATE, so
+# a project using the plug-in gets neither these flags nor those headers.
 add_library(zelvo_flags INTERFACE)
 target_include_directories(zelvo_flags INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_compile_options(zelvo_flags INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra)
@@ -12,17 +15,18 @@ endif()
 function(zelvo_library target folder)
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/host/exports\\.cpp$")
-    if(sources)
-        add_library(${target} STATIC ${sources})
-        target_link_libraries(${target} PUBLIC zelvo_flags ${ARGN})
-        set_target_properties(${target} PROPERTIES
-            POSITION_INDEPENDENT_CODE ON
-            CXX_VISIBILITY_PRESET hidden
-            VISIBILITY_INLINES_HIDDEN ON)
-    else()
-        add_library(${target} INTERFACE)
-        target_link_libraries(${target} INTERFACE zelvo_flags ${ARGN})
-    endif()
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PRIVATE zelvo_flags PUBLIC ${ARGN})
+    zelvo_plugin_code(${target})
+endfunction()
+
+# Code that ends up in the shared library: position independent, and nothing
+# visible beyond the C entry points.
+function(zelvo_plugin_code target)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # A GoogleTest suite from every .cpp of tests/<folder>, registered with CTest:
@@ -32,19 +36,31 @@ endfunction()
 function(zelvo_test_suite name folder)
     cmake_parse_arguments(PARSE_ARGV 2 suite "EACH_RENDER_PATH" "" "")
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
-    if(NOT sources)
-        return()
-    endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zelvo_flags ${suite_UNPARSED_ARGUMENTS} GTest::gmock)
     if(NOT suite_EACH_RENDER_PATH)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+        zelvo_register_gtest(${name})
         return()
     endif()
     target_link_libraries(${name} PRIVATE zelvo_render_path_main)
     foreach(path IN LISTS ZELVO_RENDER_PATHS)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                             EXTRA_ARGS --zelvo-render-path=${path} TEST_SUFFIX .${path})
+        zelvo_register_gtest(${name} SUFFIX .${path} ARGS --zelvo-render-path=${path})
     endforeach()
+endfunction()
+
+# Registers a GoogleTest program with CTest, optionally under a name suffix
+# and with extra arguments: test by test natively; as one test per program
+# run in a cross build, where listing the tests would mean starting the
+# emulator at build time.
+# zelvo_register_gtest(<target> [SUFFIX <suffix>] [ARGS <argument>...]).
+function(zelvo_register_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 run "" "SUFFIX" "ARGS")
+    if(CMAKE_CROSSCOMPILING)
+        add_test(NAME ${target}${run_SUFFIX} COMMAND ${target} --gtest_brief=1 ${run_ARGS})
+    elseif(run_ARGS)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 EXTRA_ARGS ${run_ARGS} TEST_SUFFIX ${run_SUFFIX})
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()

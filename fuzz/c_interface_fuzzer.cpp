@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "call_script.h"
+#include "support/float_bits.h"
 #include "zelvo_plugin.h"
 
 namespace {
@@ -27,20 +28,13 @@ constexpr int kContextBudget = 6;
     std::abort();
 }
 
-uint32_t bitsOf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 struct Context {
     ZelvoContext* handle = nullptr;
     int blockSize = 0;
     int voices = 0;
     int sampleRate = 0;
 
-    int parameterCount() const { return voices < 1 ? 0 : (voices == 1 ? 2 : 3); }
+    int parameterCount() const { return Zelvo_parameterCount(voices); }
 
     void create(int newBlockSize, int newVoices)
     {
@@ -75,7 +69,7 @@ void process(Context& context, call_script::Reader& in, long& budget)
     budget -= processed;
     const std::vector<float>& after = (flags & call_script::kInPlace) ? input : output;
     for (size_t i = static_cast<size_t>(processed) * static_cast<size_t>(channels); i < samples; i++) {
-        if (bitsOf(after[i]) != bitsOf(before[i])) broken("host frames beyond the processed ones stay untouched");
+        if (floatBits(after[i]) != floatBits(before[i])) broken("host frames beyond the processed ones stay untouched");
     }
     for (size_t i = 0; i < static_cast<size_t>(processed) * static_cast<size_t>(channels); i++) {
         if (static_cast<int>(i % static_cast<size_t>(channels)) >= 6 && after[i] != 0.0f) {
@@ -88,8 +82,8 @@ void checkParameter(const Context& context, int index, const float* written)
 {
     const bool inTable = index >= 0 && index < context.parameterCount();
     const float value = Zelvo_getParameterValue(context.handle, index);
-    if (!inTable && bitsOf(value) != 0u) broken("a parameter outside the table reads 0");
-    if (inTable && written != nullptr && bitsOf(value) != bitsOf(*written)) {
+    if (!inTable && floatBits(value) != 0u) broken("a parameter outside the table reads 0");
+    if (inTable && written != nullptr && floatBits(value) != floatBits(*written)) {
         broken("a parameter reads back what was written");
     }
 }
@@ -140,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const float max = Zelvo_getParamMax(c, index);
             const bool inTable = index >= 0 && index < context.parameterCount();
             if (inTable && !(min < max)) broken("every parameter has a range");
-            if (!inTable && (bitsOf(min) != 0u || bitsOf(max) != 0u)) broken("a range outside the table reads 0");
+            if (!inTable && (floatBits(min) != 0u || floatBits(max) != 0u)) broken("a range outside the table reads 0");
             break;
         }
         case call_script::KeyOn: {
@@ -178,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case call_script::Panic:
-            Zelvo_setParameterValue(c, 0, 1.0f);
+            Zelvo_setParameterValue(c, Zelvo_parameterIndex(context.voices, ZELVO_PARAMETER_PANIC), 1.0f);
             break;
         case call_script::OpCount:
             break;

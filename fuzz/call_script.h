@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/float_bits.h"
+
 // A sequence of entry-point calls on one or two contexts, as bytes: the C
 // interface fuzzer reads it, the corpus generator writes it. Every byte string
 // is a valid script (missing bytes read as zero), and the sizes it can ask for
@@ -56,9 +58,9 @@ public:
     float f32()
     {
         const int32_t bits = i32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+        uint32_t pattern;
+        std::memcpy(&pattern, &bits, sizeof pattern);
+        return floatFromBits(pattern);
     }
 
     // -1..8192, or 65536 now and then.
@@ -95,8 +97,9 @@ public:
     }
     void f32(float value)
     {
+        const uint32_t pattern = floatBits(value);
         int32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
+        std::memcpy(&bits, &pattern, sizeof bits);
         i32(bits);
     }
 

@@ -97,14 +97,44 @@ ZELVO_API float Zelvo_getParameterValue(ZelvoContext* context, int index);
 ZELVO_API float Zelvo_getParamMin(ZelvoContext* context, int index);
 ZELVO_API float Zelvo_getParamMax(ZelvoContext* context, int index);
 
+/* The table above, spelled out for hosts: the index of each parameter in a
+ * context made with `voices` voices, or -1 where that context has no such
+ * parameter (an index the setter ignores and the getters answer 0 for), and
+ * the size of its table. Defined here, in the header: the library exports
+ * nothing for them. */
+typedef enum ZelvoParameter {
+    ZELVO_PARAMETER_PANIC,
+    ZELVO_PARAMETER_FREQ,
+    ZELVO_PARAMETER_VOLUME
+} ZelvoParameter;
+
+static inline int Zelvo_parameterCount(int voices)
+{
+    return voices < 1 ? 0 : voices == 1 ? 2 : 3;
+}
+
+static inline int Zelvo_parameterIndex(int voices, ZelvoParameter parameter)
+{
+    if (voices < 1) return -1;
+    switch (parameter) {
+    case ZELVO_PARAMETER_PANIC: return voices == 1 ? -1 : 0;
+    case ZELVO_PARAMETER_FREQ: return voices == 1 ? 0 : 1;
+    case ZELVO_PARAMETER_VOLUME: return voices == 1 ? 1 : 2;
+    }
+    return -1;
+}
+
 /* ---- Notes (audio thread or any thread serialised with it) --------------- *
- * The channel is ignored. Pitch 69 sounds 440 Hz. */
+ * The channel is ignored. Pitch 69 sounds 440 Hz. The velocity is accepted but
+ * this instrument ignores it: every note plays at the "volume" level. */
 ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
 ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity);
 /* Controllers 120 and 123 release every voice; others are ignored. */
 ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value);
-/* hard: every voice free at once; otherwise every voice fades out and is freed
- * once silent. */
+/* hard: every voice free at once; otherwise every voice is released. The
+ * instrument has no envelope: a released voice goes on sounding until it is
+ * taken for a new note or its output stays below 0.0005 for a whole block (its
+ * input falls silent), and is then freed. */
 ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard);
 
 /* ---- Table generator (not used by the instrument itself) ----------------- */

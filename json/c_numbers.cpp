@@ -3,6 +3,9 @@
 #include <charconv>
 #include <climits>
 #include <limits>
+
+#ifndef _WIN32
+// Windows reads numbers in c_numbers_windows.cpp.
 #include <locale.h>
 #include <new>
 #include <stdlib.h>
@@ -26,14 +29,6 @@ locale_t cLocale()
 
 }  // namespace
 
-std::string formatNumber(double value)
-{
-    char text[32];
-    const std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return std::string(text, result.ptr);
-}
-
 double readDouble(const std::string& text)
 {
     return strtod_l(text.c_str(), nullptr, cLocale());
@@ -45,6 +40,15 @@ int readInt(const std::string& text)
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+#endif
+
+std::string formatNumber(double value)
+{
+    char text[32];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }
 
 float toFloat(double value)

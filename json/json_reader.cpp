@@ -1,6 +1,70 @@
 #include "json/json_reader.h"
 
+#include <utility>
+
 namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code point as UTF-8.
+void appendUtf8(std::string& out, unsigned code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The escape after a backslash (the cursor just past the backslash), as the
+// writer makes them: \" \\ \/ \b \f \n \r \t and \u with four hex digits.
+// Appends the byte it stands for and advances past it; anything else is no
+// escape, and the backslash is then an ordinary byte.
+bool readEscape(const char*& cursor, std::string& out)
+{
+    static const char kPlain[] = "\"\\/";
+    static const struct {
+        char letter;
+        char byte;
+    } kControls[] = {{'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+    const char c = *cursor;
+    if (c == '\0') return false;
+    for (const char* p = kPlain; *p; ++p) {
+        if (c == *p) {
+            out += c;
+            ++cursor;
+            return true;
+        }
+    }
+    for (const auto& control : kControls) {
+        if (c == control.letter) {
+            out += control.byte;
+            ++cursor;
+            return true;
+        }
+    }
+    if (c != 'u') return false;
+    unsigned code = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const int digit = hexDigit(cursor[i]);  // stops at the NUL, which is no digit
+        if (digit < 0) return false;
+        code = code * 16 + static_cast<unsigned>(digit);
+    }
+    appendUtf8(out, code);
+    cursor += 5;
+    return true;
+}
 
 bool isBlank(char c)
 {
@@ -103,12 +167,21 @@ bool readQuotedString(const char*& cursor, std::string& out)
 {
     skipSpaces(cursor);
     if (*cursor != '"') return false;
-    const char* const start = cursor + 1;
-    const char* end = start;
-    while (*end != '"' && *end != '\0') ++end;
-    if (*end == '\0') return false;
-    out.assign(start, end);
-    cursor = end + 1;
+    std::string text;
+    const char* at = cursor + 1;
+    while (*at != '"' && *at != '\0') {
+        if (*at == '\\') {
+            const char* after = at + 1;
+            if (readEscape(after, text)) {
+                at = after;
+                continue;
+            }
+        }
+        text += *at++;
+    }
+    if (*at == '\0') return false;
+    out = std::move(text);
+    cursor = at + 1;
     return true;
 }
 

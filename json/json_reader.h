@@ -8,7 +8,7 @@
 #include "json/item_info.h"
 
 // Reader for the JSON description: objects, lists and double-quoted strings
-// only, no escapes. It reports nothing; at the first spot it cannot read it
+// only, with the escapes the writer makes. It reports nothing; at the first spot it cannot read it
 // stops and keeps what it has read so far. The cursor always stays inside the
 // NUL-terminated text.
 
@@ -24,8 +24,10 @@ void skipSpaces(const char*& cursor);
 // Skips blanks, then consumes `c` if it is the next byte.
 bool expectChar(const char*& cursor, char c);
 
-// One "..." string, bytes taken literally up to the next quote. An
-// unterminated string is not read: the cursor goes back to its quote.
+// One "..." string up to the next quote that no backslash escapes; escapes
+// are turned back into their bytes, and a backslash before anything else is
+// an ordinary byte. An unterminated string is not read: the cursor goes back
+// to its quote.
 bool readQuotedString(const char*& cursor, std::string& out);
 
 // One item object and, for a box, all its descendants, each box followed by a

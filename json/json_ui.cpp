@@ -12,14 +12,41 @@ void lineBreak(std::string& out, int depth)
     if (depth > 0) out.append(static_cast<size_t>(depth), '\t');
 }
 
+// Text as it stands between a string's quotes: a double quote, a backslash
+// and the control bytes are escaped, so that no label or value can end its
+// string early; every other byte is copied as it is.
+void quoted(std::string& out, const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
 // "key": "value"
 void member(std::string& out, const std::string& key, const std::string& value)
 {
-    out += '"';
-    out += key;
-    out += "\": \"";
-    out += value;
-    out += '"';
+    quoted(out, key);
+    out += ": ";
+    quoted(out, value);
 }
 
 // "key": [
@@ -44,9 +71,7 @@ void stringList(std::string& out, const std::string& key, const std::vector<std:
     opener(out, key);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) out += ',';
-        out += '"';
-        out += entries[i];
-        out += '"';
+        quoted(out, entries[i]);
     }
     out += ']';
 }
@@ -304,14 +329,18 @@ std::string JSONUIAux<REAL>::flatten(const std::string& text)
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     bool insideString = false;
+    bool escaped = false;  // the byte follows a backslash inside a string
     for (const char c : text) {
+        const bool literal = escaped;
+        escaped = false;
         switch (c) {
         case '"':
             out += "\\\"";
-            insideString = !insideString;
+            if (!literal) insideString = !insideString;
             break;
         case '\\':
             out += "\\\\";
+            escaped = insideString && !literal;
             break;
         case '\t':
         case '\n':

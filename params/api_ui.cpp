@@ -6,20 +6,6 @@
 #include "params/sensor_tie.h"
 #include "params/value_converters.h"
 
-APIUI::~APIUI()
-{
-    // Converters, then the sensor controls axis by axis, then the colour
-    // readers; the zones belong to the processor and are never touched.
-    for (std::unique_ptr<ValueConverter>& converter : valueConverters) converter.reset();
-    for (int axis = 0; axis < 3; ++axis) {
-        for (std::unique_ptr<ZoneControl>& control : accControls[axis]) control.reset();
-        for (std::unique_ptr<ZoneControl>& control : gyrControls[axis]) control.reset();
-    }
-    redReader.reset();
-    greenReader.reset();
-    blueReader.reset();
-}
-
 void APIUI::addParameter(const char* label, float* zone, float init, float min, float max, float step,
                          ItemType type)
 {

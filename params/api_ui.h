@@ -30,7 +30,9 @@ public:
     enum ScaleMode : int { ScaleLinear = 0, ScaleLog = 1, ScaleExp = 2 };
 
     APIUI() = default;
-    ~APIUI() override;
+    // The converters, sensor controls and colour readers free only themselves
+    // (the zones belong to the processor), so their order does not matter.
+    ~APIUI() override = default;
 
     virtual void addParameter(const char* label, float* zone, float init, float min, float max, float step,
                               ItemType type);

@@ -7,9 +7,13 @@ uiTypedItem<float>::uiTypedItem(GUI* ui, float* zone) : uiItemBase(ui, zone), la
 
 void uiTypedItem<float>::modifyZone(float value)
 {
+    // A value that is not a number changes nothing, the cache included: a NaN
+    // cache would compare "equal" to every later value, and the item would
+    // never reflect again.
+    if (std::isnan(value)) return;
     lastValue = value;
     const float current = *itemZone;
-    if (current == value || std::isnan(value) || std::isnan(current)) return;
+    if (current == value || std::isnan(current)) return;
     *itemZone = value;
 
     // This item is passed over by the test: its cache already holds value.

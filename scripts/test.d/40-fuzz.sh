@@ -9,11 +9,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 seconds=${ZELVO_FUZZ_SECONDS:-30}
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVO_FUZZ=ON \
-      -DZELVO_BUILD_TESTS=OFF -DZELVO_BUILD_TOOLS=OFF -DZELVO_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build build-fuzz -j "$jobs" --target json_description_fuzzer parameter_metadata_fuzzer \
-      c_interface_fuzzer fuzz_corpus
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"

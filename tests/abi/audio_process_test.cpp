@@ -106,7 +106,7 @@ TEST(BlockBounds, a_host_block_longer_than_the_block_size_is_cut_and_its_tail_le
             ASSERT_EQ(firstDifference(std::vector<float>(output.begin(), output.begin() + 128), expectedHead), "")
                 << "block " << block << (inPlace ? " in place" : "");
             for (size_t i = 128; i < output.size(); i++) {
-                ASSERT_EQ(bitsOf(output[i]), bitsOf(inPlace ? input[i] : kUntouched)) << "sample " << i;
+                ASSERT_EQ(floatBits(output[i]), floatBits(inPlace ? input[i] : kUntouched)) << "sample " << i;
             }
         }
     }
@@ -142,7 +142,7 @@ TEST_P(CallsThatDoNothing, leave_the_output_and_the_sound_untouched)
     plugin().Zelvo_process(context.get(), call.nullInput ? nullptr : input.data(),
                            call.nullOutput ? nullptr : output.data(), call.frames, 2);
     EXPECT_EQ(firstDifference(input, originalInput), "");
-    for (float sample : output) ASSERT_EQ(bitsOf(sample), bitsOf(kUntouched));
+    for (float sample : output) ASSERT_EQ(floatBits(sample), floatBits(kUntouched));
 
     const std::vector<float> next = signal.input(64);
     EXPECT_EQ(firstDifference(processBlock(context.get(), next, 2, false), signal.expectedOutput(next)), "");

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
-#include "plugin_fixture.h"
+#include "plugin_allocations.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELVO_LEAK_SANITIZER 1
@@ -32,11 +31,14 @@ struct LifeCase {
 class ContextLife : public testing::TestWithParam<LifeCase> {};
 
 // Everything a host does to a context in its life, stolen notes and Panic
-// included.
-void liveAWholeLife(int blockSize, int voices)
+// included. `creationAllocations`: what the counter saw the context's
+// creation allocate.
+void liveAWholeLife(int blockSize, int voices, size_t& creationAllocations)
 {
     const ZelvoPluginApi& api = plugin();
+    AllocationWatch creation;
     ZelvoContext* context = api.Zelvo_contextNew(blockSize, voices);
+    creationAllocations = creation.count();
     ASSERT_NE(context, nullptr);
     api.Zelvo_contextInit(context, 48000);
     const int frames = blockSize > 0 ? blockSize : 64;
@@ -44,8 +46,8 @@ void liveAWholeLife(int blockSize, int voices)
     testing::internal::CaptureStdout();
     for (int n = 0; n < 3 * (voices > 0 ? voices : 1); n++) api.Zelvo_keyOn(context, 0, 60 + n, 100);
     api.Zelvo_process(context, buffer.data(), buffer.data(), frames, 2);
-    api.Zelvo_setParameterValue(context, 0, 1.0f);
-    api.Zelvo_setParameterValue(context, 1, NAN);
+    api.Zelvo_setParameterValue(context, Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC), 1.0f);
+    api.Zelvo_setParameterValue(context, Zelvo_parameterIndex(voices, ZELVO_PARAMETER_FREQ), NAN);
     api.Zelvo_process(context, buffer.data(), buffer.data(), frames, 2);
     api.Zelvo_contextInit(context, 96000);
     api.Zelvo_keyOff(context, 0, 60, 0);
@@ -60,11 +62,14 @@ TEST_P(ContextLife, gives_back_every_block_it_took)
 {
     // The first life may set up process-wide state that stays (the loader,
     // the shared sine table); only what a context keeps counts.
-    liveAWholeLife(GetParam().blockSize, GetParam().voices);
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
+    size_t creationAllocations = 0;
+    liveAWholeLife(GetParam().blockSize, GetParam().voices, creationAllocations);
     const long long before = allocation_counter::liveBlocks();
-    const size_t allocationsBefore = allocation_counter::allocations();
-    liveAWholeLife(GetParam().blockSize, GetParam().voices);
-    EXPECT_GT(allocation_counter::allocations(), allocationsBefore) << "the life allocated nothing: not counted";
+    liveAWholeLife(GetParam().blockSize, GetParam().voices, creationAllocations);
+    // The test's own buffers are counted too; only the plug-in's own
+    // allocations show that the plug-in is watched.
+    EXPECT_GT(creationAllocations, 0u) << "creating the context allocated nothing the counter saw: not counted";
     EXPECT_EQ(allocation_counter::liveBlocks(), before);
 #ifdef ZELVO_LEAK_SANITIZER
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak sanitizer found unreachable blocks";

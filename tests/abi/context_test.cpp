@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "plugin_allocations.h"
 #include "host_signal.h"
 #include "plugin_fixture.h"
 
@@ -37,6 +37,7 @@ TEST(NullContext, every_entry_point_ignores_a_null_context_and_getters_answer_ze
 
 TEST(TableGenerator, is_created_zeroed_and_deleted_and_null_is_ignored)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     const ZelvoPluginApi& api = plugin();
     ASSERT_NE(api.newmydspSIG0, nullptr);
     ASSERT_NE(api.deletemydspSIG0, nullptr);
@@ -115,6 +116,7 @@ TEST(Contexts, two_contexts_sound_independently)
 
 TEST(OutOfMemory, context_creation_answers_null_and_leaks_nothing_wherever_memory_runs_out)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     const ZelvoPluginApi& api = plugin();
     size_t failurePoints = 0;
     for (size_t successes = 0; successes < 100000; successes++) {

@@ -13,13 +13,14 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
-constexpr int kPanic = 0;
-constexpr int kGroupFreq = 1;
-constexpr int kGroupVolume = 2;
-
 class GroupControls : public testing::TestWithParam<int> {
 protected:
-    GroupControls() : context(kBlock, GetParam()), host(context.get(), kBlock, kRate)
+    GroupControls()
+        : context(kBlock, GetParam()),
+          host(context.get(), kBlock, kRate),
+          kPanic(Zelvo_parameterIndex(GetParam(), ZELVO_PARAMETER_PANIC)),
+          kGroupFreq(Zelvo_parameterIndex(GetParam(), ZELVO_PARAMETER_FREQ)),
+          kGroupVolume(Zelvo_parameterIndex(GetParam(), ZELVO_PARAMETER_VOLUME))
     {
         plugin().Zelvo_contextInit(context.get(), kRate);
         plugin().Zelvo_keyOn(context.get(), 0, 69, 127);
@@ -29,6 +30,9 @@ protected:
 
     ScopedContext context;
     HostListener host;
+    const int kPanic;
+    const int kGroupFreq;
+    const int kGroupVolume;
 };
 
 TEST_P(GroupControls, a_group_volume_write_changes_the_level_of_sounding_voices_from_the_next_block)

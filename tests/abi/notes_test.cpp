@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
 #include "host_listener.h"
+#include "plugin_allocations.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -146,6 +146,7 @@ TEST(Notes, after_a_hard_all_notes_off_the_next_note_takes_a_voice_without_steal
 
 TEST(Notes, note_entry_points_and_processing_allocate_nothing_even_when_stealing_and_reporting)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     ScopedContext context(kBlock, 3);
     plugin().Zelvo_contextInit(context.get(), kRate);
     std::vector<float> buffer(kBlock * 2, 0.5f);

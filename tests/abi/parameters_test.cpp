@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "allocation_counter.h"
 #include "host_listener.h"
+#include "plugin_allocations.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -65,21 +65,49 @@ TEST(ParameterTable, an_instrument_without_voices_has_no_parameters)
 {
     ScopedContext context(kBlock, 0);
     plugin().Zelvo_contextInit(context.get(), kRate);
+    ASSERT_EQ(Zelvo_parameterCount(0), 0);
     plugin().Zelvo_setParameterValue(context.get(), 0, 1.0f);
     EXPECT_EQ(plugin().Zelvo_getParameterValue(context.get(), 0), 0.0f);
     EXPECT_EQ(plugin().Zelvo_getParamMax(context.get(), 0), 0.0f);
+}
+
+// The header's named indices, for a host that loads the library: each names
+// the parameter with that parameter's range.
+TEST_P(ParameterTable, the_headers_named_indices_point_at_each_parameters_range)
+{
+    const int voices = GetParam();
+    ScopedContext context(kBlock, voices);
+    plugin().Zelvo_contextInit(context.get(), kRate);
+    ASSERT_EQ(Zelvo_parameterCount(voices), static_cast<int>(expectedTable(voices).size()));
+    const struct {
+        ZelvoParameter parameter;
+        float min;
+        float max;
+    } ranges[] = {{ZELVO_PARAMETER_PANIC, 0.0f, 1.0f},
+                  {ZELVO_PARAMETER_FREQ, 20.0f, 24000.0f},
+                  {ZELVO_PARAMETER_VOLUME, -96.0f, 0.0f}};
+    for (const auto& r : ranges) {
+        const int index = Zelvo_parameterIndex(voices, r.parameter);
+        if (r.parameter == ZELVO_PARAMETER_PANIC && voices == 1) {
+            EXPECT_EQ(index, -1) << "one voice has no Panic";
+            continue;
+        }
+        EXPECT_EQ(plugin().Zelvo_getParamMin(context.get(), index), r.min) << "index " << index;
+        EXPECT_EQ(plugin().Zelvo_getParamMax(context.get(), index), r.max) << "index " << index;
+    }
 }
 
 TEST(ParameterWrites, are_stored_as_given_without_clamping)
 {
     ScopedContext context(kBlock, 1);
     plugin().Zelvo_contextInit(context.get(), kRate);
+    const int freq = Zelvo_parameterIndex(1, ZELVO_PARAMETER_FREQ);
     for (float value : {440.0f, 100000.0f, -5.0f, std::numeric_limits<float>::infinity()}) {
-        plugin().Zelvo_setParameterValue(context.get(), 0, value);
-        EXPECT_EQ(plugin().Zelvo_getParameterValue(context.get(), 0), value);
+        plugin().Zelvo_setParameterValue(context.get(), freq, value);
+        EXPECT_EQ(plugin().Zelvo_getParameterValue(context.get(), freq), value);
     }
-    plugin().Zelvo_setParameterValue(context.get(), 0, std::nanf(""));
-    EXPECT_TRUE(std::isnan(plugin().Zelvo_getParameterValue(context.get(), 0)));
+    plugin().Zelvo_setParameterValue(context.get(), freq, std::nanf(""));
+    EXPECT_TRUE(std::isnan(plugin().Zelvo_getParameterValue(context.get(), freq)));
 }
 
 TEST(ParameterWrites, with_one_voice_a_freq_write_retunes_the_sounding_voice)
@@ -90,8 +118,9 @@ TEST(ParameterWrites, with_one_voice_a_freq_write_retunes_the_sounding_voice)
     HostListener host(context.get(), kBlock, kRate);
     host.listen(0.5);
     ASSERT_NEAR(frequencyOf(host.listen(0.5), kRate), 880.0, 1.0);
-    plugin().Zelvo_setParameterValue(context.get(), 0, 440.0f);
-    EXPECT_EQ(plugin().Zelvo_getParameterValue(context.get(), 0), 440.0f);
+    const int freq = Zelvo_parameterIndex(1, ZELVO_PARAMETER_FREQ);
+    plugin().Zelvo_setParameterValue(context.get(), freq, 440.0f);
+    EXPECT_EQ(plugin().Zelvo_getParameterValue(context.get(), freq), 440.0f);
     host.listen(0.5);
     EXPECT_NEAR(frequencyOf(host.listen(1.0), kRate), 440.0, 0.5);
 }
@@ -104,7 +133,7 @@ TEST(ParameterWrites, with_one_voice_a_volume_write_sets_the_level)
     HostListener host(context.get(), kBlock, kRate);
     host.listen(0.5);
     const float quiet = peakOf(host.listen(0.2));
-    plugin().Zelvo_setParameterValue(context.get(), 1, 0.0f);
+    plugin().Zelvo_setParameterValue(context.get(), Zelvo_parameterIndex(1, ZELVO_PARAMETER_VOLUME), 0.0f);
     host.listen(0.5);
     const float loud = peakOf(host.listen(0.2));
     EXPECT_NEAR(quiet, 0.0631, 0.001);  // -24 dB
@@ -113,12 +142,13 @@ TEST(ParameterWrites, with_one_voice_a_volume_write_sets_the_level)
 
 TEST(ParameterEntryPoints, allocate_nothing)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     ScopedContext context(kBlock, 4);
     plugin().Zelvo_contextInit(context.get(), kRate);
     AllocationWatch watch;
     float sum = 0.0f;
     for (int repeat = 0; repeat < 100; repeat++) {
-        for (int index = -2; index < 5; index++) {
+        for (int index = -2; index < Zelvo_parameterCount(4) + 2; index++) {
             plugin().Zelvo_setParameterValue(context.get(), index, static_cast<float>(repeat));
             sum += plugin().Zelvo_getParameterValue(context.get(), index);
             sum += plugin().Zelvo_getParamMin(context.get(), index) + plugin().Zelvo_getParamMax(context.get(), index);

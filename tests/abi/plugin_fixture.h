@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "plugin_loader.h"
+#include "support/float_bits.h"
 
 // The built plug-in, loaded once per test process through the same loader as
 // every host. Throws (and so fails the calling test) if an entry point is
@@ -46,24 +45,3 @@ public:
 private:
     ZelvoContext* handle;
 };
-
-inline uint32_t bitsOf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Index and values of the first sample whose bit pattern differs; empty when
-// the buffers are identical.
-inline std::string firstDifference(const std::vector<float>& actual, const std::vector<float>& expected)
-{
-    if (actual.size() != expected.size()) return "sizes differ";
-    for (size_t i = 0; i < actual.size(); i++) {
-        if (bitsOf(actual[i]) != bitsOf(expected[i])) {
-            return "sample " + std::to_string(i) + ": got " + std::to_string(actual[i]) + ", expected " +
-                   std::to_string(expected[i]);
-        }
-    }
-    return {};
-}

@@ -1,3 +1,7 @@
+#ifndef _WIN32
+// The probe replaces functions of the C and C++ runtimes by symbol
+// interposition, which only ELF's dynamic linking offers; on Windows the
+// real-time tests skip instead (realtime_safety_test.cpp).
 #include "realtime_probe.h"
 
 #include <dlfcn.h>
@@ -326,3 +330,5 @@ int fflush(FILE* stream)
 }
 
 }  // extern "C"
+
+#endif

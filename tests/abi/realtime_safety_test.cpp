@@ -1,5 +1,6 @@
 // Once a context exists and is initialised, nothing a host calls from its
 // audio thread may allocate, lock, throw or write through buffered stdio.
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -15,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "plugin_fixture.h"
 #include "realtime_probe.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -161,12 +163,7 @@ public:
             close(saved);
             saved = -1;
         }
-        std::string text;
-        std::rewind(file);
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-        return text;
+        return readWholeFile(file);
     }
 
 private:
@@ -192,7 +189,8 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
 {
     const int voices = GetParam().voices;
     const int blockSize = GetParam().blockSize;
-    const int parameters = voices == 1 ? 2 : 3;
+    const int parameters = Zelvo_parameterCount(voices);
+    const int panic = Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC);
     const ZelvoPluginApi& api = plugin();
     ScopedContext context(blockSize, voices);
     ASSERT_NE(context.get(), nullptr);
@@ -245,9 +243,9 @@ TEST_P(AudioThread, processing_parameters_and_notes_never_allocate_lock_throw_or
             // hard all-notes-off; either way the next block is silent.
             api.Zelvo_keyOn(c, 0, 69, 127);
             if (voices >= 2) {
-                api.Zelvo_setParameterValue(c, 0, 0.0f);
+                api.Zelvo_setParameterValue(c, panic, 0.0f);
                 api.Zelvo_process(c, input.data(), output.data(), blockSize, 2);
-                api.Zelvo_setParameterValue(c, 0, 1.0f);
+                api.Zelvo_setParameterValue(c, panic, 1.0f);
             } else {
                 api.Zelvo_allNotesOff(c, true);
             }
@@ -279,3 +277,14 @@ INSTANTIATE_TEST_SUITE_P(Voices, AudioThread,
                          });
 
 }  // namespace
+
+#else
+#include <gtest/gtest.h>
+
+TEST(RealtimeProbe, watches_the_audio_path_for_allocations_locks_throws_and_buffered_output)
+{
+    GTEST_SKIP() << "the probe replaces runtime functions through ELF symbol interposition; the Windows DLL "
+                    "binds its C++ runtime and its C runtime imports at link time, so a test program cannot "
+                    "watch them";
+}
+#endif

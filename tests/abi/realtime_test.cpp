@@ -4,13 +4,14 @@
 #include <climits>
 #include <vector>
 
-#include "allocation_counter.h"
-#include "plugin_fixture.h"
+#include "plugin_allocations.h"
 
 namespace {
 
 TEST(AllocationCounter, sees_the_allocations_the_plugin_makes)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
+    plugin();  // loaded first: only the context's allocations are watched
     AllocationWatch watch;
     ScopedContext context(256, 1);
     EXPECT_GT(watch.count(), 0u) << "the counter does not see the plug-in's operator new";
@@ -18,6 +19,7 @@ TEST(AllocationCounter, sees_the_allocations_the_plugin_makes)
 
 TEST(RealTime, processing_and_queries_allocate_nothing_after_context_creation)
 {
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
     ScopedContext context(256, 4);
     plugin().Zelvo_contextInit(context.get(), 48000);
     std::vector<float> input(1024 * 8, 0.5f);

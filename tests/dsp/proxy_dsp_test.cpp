@@ -8,6 +8,7 @@
 
 #include "dsp/proxy_dsp.h"
 #include "generated/mydsp.h"
+#include "support/awkward_text_processor.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -65,6 +66,21 @@ TEST(ProxyDsp, ShowsTheOscillatorsChannelsAndControlsWithZonesOfItsOwn)
     EXPECT_EQ(proxy.getNumOutputs(), 6);
     EXPECT_EQ(proxy.getSampleRate(), 48000);
     expectOscillatorControls(proxy);
+}
+
+// Labels and values holding quotes, backslashes and control bytes reach the
+// proxy intact, and so does every control after them.
+TEST(ProxyDsp, AnnouncesEveryControlOfASourceWithQuotesAndBackslashesInItsTexts)
+{
+    AwkwardTextProcessor source;
+    proxy_dsp proxy(&source);
+    std::vector<RecordedCall> expected = walk(source);
+    std::vector<RecordedCall> actual = walk(proxy);
+    for (RecordedCall& c : expected) c.zone = nullptr;
+    for (RecordedCall& c : actual) c.zone = nullptr;
+    EXPECT_EQ(actual, expected);
+    // The name is the proxy's identity, not one of its pairs.
+    EXPECT_EQ(metadataOf(proxy), (Pairs{{"author\\", "tab\there\nnext"}}));
 }
 
 TEST(ProxyDsp, TakesTheSourcesRateAtConstructionAndZeroForAnUninitialisedSource)

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "generated/mydsp.h"
-#include "generated/oscillator_fixture.h"
+#include "generated/reference_oscillator.h"
+#include "support/noise_source.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -47,19 +49,19 @@ TEST_P(OscillatorMatchesFormulas, every_sample_of_a_long_run_with_changing_contr
         const float freq = kFrequencies[noise.nextBelow(std::size(kFrequencies))];
         const float volume = kVolumes[noise.nextBelow(std::size(kVolumes))];
 
-        PlanarBlock input(frames);
+        PlanarBlock input(ReferenceOscillator::kChannels, frames);
         for (auto& channel : input.samples)
             for (float& sample : channel) sample = noise.next();
-        PlanarBlock expected(frames);
+        PlanarBlock expected(ReferenceOscillator::kChannels, frames);
         reference.run(volume, freq, frames, input.channels(), expected.channels());
 
         oscillator.freqZone = freq;
         oscillator.volumeZone = volume;
-        PlanarBlock separateOutput(frames);
+        PlanarBlock separateOutput(ReferenceOscillator::kChannels, frames);
         PlanarBlock& actual = param.inPlace ? input : separateOutput;
         oscillator.compute(frames, input.channels(), actual.channels());
 
-        const std::string difference = firstBitDifference(actual, expected, frames);
+        const std::string difference = firstDifference(actual, expected, frames);
         ASSERT_EQ(difference, "") << "block " << block << " (" << frames << " frames, freq " << freq << ", volume "
                                   << volume << ")";
         ASSERT_EQ(floatBits(oscillator.phaseState[1]), floatBits(reference.phasePrev)) << "block " << block;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "generated/mydsp.h"
-#include "generated/oscillator_fixture.h"
+#include "generated/reference_oscillator.h"
+#include "support/planar_block.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(OscillatorLifeCycle, init_resets_controls_and_clears_state_and_reset_keeps_
     EXPECT_EQ(oscillator.volumeZone, -24.0f);
     EXPECT_EQ(oscillator.freqZone, 1000.0f);
 
-    PlanarBlock block(100, 1.0f);
+    PlanarBlock block(ReferenceOscillator::kChannels, 100, 1.0f);
     oscillator.compute(100, block.channels(), block.channels());
     const float gain = oscillator.gainState[1];
     const float phase = oscillator.phaseState[1];
@@ -79,11 +80,11 @@ TEST(OscillatorGain, first_sample_gain_is_the_smoothing_step_of_minus_24_dB_and_
 {
     mydsp oscillator;
     oscillator.init(48000);
-    PlanarBlock block(1, 1.0f);
+    PlanarBlock block(ReferenceOscillator::kChannels, 1, 1.0f);
     oscillator.compute(1, block.channels(), block.channels());
     EXPECT_EQ(floatBits(oscillator.gainState[0]), floatBits(6.3095729e-05f));
 
-    PlanarBlock longBlock(30000, 1.0f);
+    PlanarBlock longBlock(ReferenceOscillator::kChannels, 30000, 1.0f);
     oscillator.compute(30000, longBlock.channels(), longBlock.channels());
     EXPECT_NEAR(oscillator.gainState[0], 0.0630957f, 2e-6f);
 }
@@ -92,13 +93,13 @@ TEST(OscillatorCompute, a_count_of_zero_or_less_writes_nothing_and_keeps_the_sta
 {
     mydsp oscillator;
     oscillator.init(48000);
-    PlanarBlock warmUp(37, 0.5f);
+    PlanarBlock warmUp(ReferenceOscillator::kChannels, 37, 0.5f);
     oscillator.compute(37, warmUp.channels(), warmUp.channels());
     const mydsp before = oscillator;
 
     for (int count : {0, -1, INT_MIN}) {
-        PlanarBlock input(4, 1.0f);
-        PlanarBlock output(4, 7.0f);
+        PlanarBlock input(ReferenceOscillator::kChannels, 4, 1.0f);
+        PlanarBlock output(ReferenceOscillator::kChannels, 4, 7.0f);
         oscillator.volumeZone = 0.0f;
         oscillator.freqZone = 5000.0f;
         oscillator.compute(count, input.channels(), output.channels());
@@ -115,7 +116,7 @@ TEST(OscillatorClone, a_clone_is_a_new_uninitialised_oscillator_that_copies_noth
     mydsp oscillator;
     oscillator.init(44100);
     oscillator.volumeZone = -3.0f;
-    PlanarBlock block(50, 1.0f);
+    PlanarBlock block(ReferenceOscillator::kChannels, 50, 1.0f);
     oscillator.compute(50, block.channels(), block.channels());
 
     std::unique_ptr<dsp> copy(oscillator.clone());

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "generated/mydsp.h"
-#include "generated/oscillator_fixture.h"
+#include "generated/reference_oscillator.h"
+#include "support/noise_source.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -65,15 +67,15 @@ TEST_P(HeldControls, resting_and_gliding_smoothers_give_the_formulas_bit_for_bit
         oscillator.volumeZone = stretch.volume;
         for (int done = 0; done < stretch.frames; done += stretch.blockLength) {
             const int frames = stretch.blockLength;
-            PlanarBlock input(frames);
+            PlanarBlock input(ReferenceOscillator::kChannels, frames);
             for (auto& channel : input.samples)
                 for (float& sample : channel) sample = noise.next();
-            PlanarBlock expected(frames);
+            PlanarBlock expected(ReferenceOscillator::kChannels, frames);
             reference.run(stretch.volume, stretch.freq, frames, input.channels(), expected.channels());
-            PlanarBlock separate(frames);
+            PlanarBlock separate(ReferenceOscillator::kChannels, frames);
             PlanarBlock& actual = inPlace ? input : separate;
             oscillator.compute(frames, input.channels(), actual.channels());
-            ASSERT_EQ(firstBitDifference(actual, expected, frames), "") << "after " << done << " frames";
+            ASSERT_EQ(firstDifference(actual, expected, frames), "") << "after " << done << " frames";
         }
         ASSERT_EQ(floatBits(oscillator.gainState[1]), floatBits(reference.gainPrev));
         ASSERT_EQ(floatBits(oscillator.freqState[1]), floatBits(reference.freqPrev));

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "generated/mydsp.h"
-#include "generated/oscillator_fixture.h"
+#include "generated/reference_oscillator.h"
+#include "support/planar_block.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct SineMeasure {
 // Runs `frames` frames of constant 1.0 input and measures every output channel.
 std::vector<SineMeasure> measure(mydsp& oscillator, int frames)
 {
-    PlanarBlock block(frames, 1.0f);
+    PlanarBlock block(ReferenceOscillator::kChannels, frames, 1.0f);
     oscillator.compute(frames, block.channels(), block.channels());
     std::vector<SineMeasure> result(6);
     for (int c = 0; c < 6; c++) {
@@ -37,7 +38,7 @@ std::vector<SineMeasure> measure(mydsp& oscillator, int frames)
 
 void settle(mydsp& oscillator, int frames)
 {
-    PlanarBlock block(frames, 1.0f);
+    PlanarBlock block(ReferenceOscillator::kChannels, frames, 1.0f);
     oscillator.compute(frames, block.channels(), block.channels());
 }
 
@@ -111,18 +112,18 @@ TEST_P(OutOfRangeFrequency, keeps_the_phase_inside_the_table_and_the_output_equa
     ReferenceOscillator reference(kRate);
     oscillator.volumeZone = 0.0f;
     settle(oscillator, 2000);
-    PlanarBlock warmUp(2000, 1.0f);
+    PlanarBlock warmUp(ReferenceOscillator::kChannels, 2000, 1.0f);
     reference.run(0.0f, 1000.0f, 2000, warmUp.channels(), warmUp.channels());
 
     oscillator.freqZone = GetParam().freq;
     for (int block = 0; block < 40; block++) {
-        PlanarBlock actual(256, 1.0f);
-        PlanarBlock expected(256, 1.0f);
+        PlanarBlock actual(ReferenceOscillator::kChannels, 256, 1.0f);
+        PlanarBlock expected(ReferenceOscillator::kChannels, 256, 1.0f);
         oscillator.compute(256, actual.channels(), actual.channels());
         reference.run(0.0f, GetParam().freq, 256, expected.channels(), expected.channels());
         ASSERT_GE(oscillator.phaseState[1], 0.0f) << "block " << block;
         ASSERT_LT(oscillator.phaseState[1], 1.0f) << "block " << block;
-        ASSERT_EQ(firstBitDifference(actual, expected, 256), "") << "block " << block;
+        ASSERT_EQ(firstDifference(actual, expected, 256), "") << "block " << block;
         for (const auto& channel : actual.samples)
             for (float s : channel) ASSERT_TRUE(std::isfinite(s) && std::fabs(s) <= 1.001f) << s;
     }
@@ -130,29 +131,39 @@ TEST_P(OutOfRangeFrequency, keeps_the_phase_inside_the_table_and_the_output_equa
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, OutOfRangeFrequency, testing::ValuesIn(kBadFrequencies), badName);
 
-class FiniteNegativeFrequency : public testing::TestWithParam<BadFrequency> {};
+// A bad control value held for a while, then the controls set back to 0 dB
+// at 1 kHz: finite frequencies far below zero are held for a second, the
+// non-finite values for 1000 frames.
+struct Recovery {
+    const char* name;
+    float volume;
+    float freq;
+    int heldFrames;
+};
 
-TEST_P(FiniteNegativeFrequency, the_sine_returns_at_the_set_frequency_once_the_frequency_is_valid_again)
+std::ostream& operator<<(std::ostream& out, const Recovery& c)
 {
-    expectFullLevelKiloHertzSineAfter(0.0f, GetParam().freq, kRate);
+    return out << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, FiniteNegativeFrequency,
-                         testing::Values(kBadFrequencies[3], kBadFrequencies[4], kBadFrequencies[5]), badName);
+const Recovery kRecoveries[] = {
+    {"freq_minus_1e30", 0.0f, -1e30f, kRate},
+    {"freq_minus_5e6", 0.0f, -5e6f, kRate},
+    {"freq_minus_tiny", 0.0f, -1e-3f, kRate},
+    {"freq_nan", 0.0f, std::numeric_limits<float>::quiet_NaN(), 1000},
+    {"freq_minus_infinity", 0.0f, -std::numeric_limits<float>::infinity(), 1000},
+    {"freq_plus_infinity", 0.0f, std::numeric_limits<float>::infinity(), 1000},
+    {"volume_plus_infinity", std::numeric_limits<float>::infinity(), 1000.0f, 1000},
+};
 
-class NonFiniteFrequency : public testing::TestWithParam<BadFrequency> {};
+class ControlRecovery : public testing::TestWithParam<Recovery> {};
 
-TEST_P(NonFiniteFrequency, the_sine_returns_once_the_frequency_is_finite_again)
+TEST_P(ControlRecovery, the_full_level_kilohertz_sine_returns_once_the_controls_are_valid_again)
 {
-    expectFullLevelKiloHertzSineAfter(0.0f, GetParam().freq, 1000);
+    expectFullLevelKiloHertzSineAfter(GetParam().volume, GetParam().freq, GetParam().heldFrames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, NonFiniteFrequency,
-                         testing::Values(kBadFrequencies[0], kBadFrequencies[1], kBadFrequencies[2]), badName);
-
-TEST(NonFiniteVolume, the_level_returns_once_the_volume_is_finite_again)
-{
-    expectFullLevelKiloHertzSineAfter(std::numeric_limits<float>::infinity(), 1000.0f, 1000);
-}
+INSTANTIATE_TEST_SUITE_P(BadValues, ControlRecovery, testing::ValuesIn(kRecoveries),
+                         [](const testing::TestParamInfo<Recovery>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "support/float_bits.h"
 
 // The ring-modulating oscillator written out once more, straight from its
 // formulas and without the library's code, so tests can demand the plug-in's
@@ -14,24 +15,17 @@ public:
     static constexpr int kChannels = 6;
     static constexpr int kTableSize = 65536;
 
-    static float fromBits(uint32_t bits)
-    {
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
     // One cycle of sinf sampled at the single-precision 2*pi/65536, plus
     // sinf of the single-precision 2*pi as the last right-hand neighbour.
     static const std::array<float, kTableSize + 1>& table()
     {
         static const std::array<float, kTableSize + 1> sine = [] {
             std::array<float, kTableSize + 1> t{};
-            const float step = fromBits(0x38c90fdbu);
+            const float step = floatFromBits(0x38c90fdbu);
             for (int i = 0; i < kTableSize; i++) {
                 t[i] = sinf(static_cast<float>(i) * step);
             }
-            t[kTableSize] = fromBits(0x343bbd2eu);
+            t[kTableSize] = floatFromBits(0x343bbd2eu);
             return t;
         }();
         return sine;
@@ -80,10 +74,3 @@ public:
     float freqPrev = 0.0f;
     float phasePrev = 0.0f;
 };
-
-inline uint32_t floatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}

@@ -8,6 +8,7 @@
 #include "generated/mydsp.h"
 #include "host/unitypolydsp.h"
 #include "ui/gui.h"
+#include "zelvo_plugin.h"
 
 namespace {
 
@@ -70,6 +71,36 @@ TEST_P(GroupedContextParameters, two_or_more_voices_offer_panic_and_the_group_co
 INSTANTIATE_TEST_SUITE_P(Voices, GroupedContextParameters, testing::Values(2, 4, 8),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "_voices";
+                         });
+
+class NamedIndices : public testing::TestWithParam<int> {};
+
+TEST_P(NamedIndices, the_public_headers_indices_and_count_name_the_contexts_own_table)
+{
+    const int voices = GetParam();
+    unitypolydsp context(256, voices);
+    const APIUI& table = context.parameterTable;
+    EXPECT_EQ(Zelvo_parameterCount(voices), table.parameterCount);
+    const struct {
+        ZelvoParameter parameter;
+        const char* label;
+    } named[] = {{ZELVO_PARAMETER_PANIC, "Panic"}, {ZELVO_PARAMETER_FREQ, "freq"}, {ZELVO_PARAMETER_VOLUME, "volume"}};
+    for (const auto& n : named) {
+        const int index = Zelvo_parameterIndex(voices, n.parameter);
+        const auto found = table.labelIndex.find(n.label);
+        if (found == table.labelIndex.end()) {
+            EXPECT_EQ(index, -1) << n.label << " is not in the table";
+        } else {
+            EXPECT_EQ(index, found->second) << n.label;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, NamedIndices, testing::Values(-1, 0, 1, 2, 3, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return (info.param < 0 ? "minus_" + std::to_string(-info.param)
+                                                    : std::to_string(info.param)) +
+                                    "_voices";
                          });
 
 TEST(ContextLifecycle, a_thousand_contexts_in_a_row_leave_no_entry_in_the_registry)

@@ -76,6 +76,59 @@ TEST(NumberTexts, DoublesAreReadAsStrtodInTheCLocale)
     EXPECT_EQ(readDouble("-1e999"), -std::numeric_limits<double>::infinity());
 }
 
+TEST(NumberTexts, EveryPlatformReadsHexNumbersSignsAndRangeLimitsAsStrtodInTheCLocale)
+{
+    // The expected values are written out rather than taken from the C
+    // library, so every platform is held to the same results.
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0x1.8p1", 3.0},
+        {"0X1P-2", 0.25},
+        {"-0x10", -16.0},
+        {"0x.8", 0.5},
+        {"0x", 0.0},
+        {"0xg", 0.0},
+        {"0x1p", 1.0},
+        {"0x3p+-8", 3.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"+.5e1", 5.0},
+        {"\v\f7", 7.0},
+        {"+-1", 0.0},
+        {"--1", 0.0},
+        {"- 1", 0.0},
+        {".", 0.0},
+        {"4.9e-324", 0x1p-1074},
+        {"0x1.8p-1075", 0x1p-1074},
+        {"1.5e-310", 0x0.01b9cd1295941p-1022},
+        {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},
+        {"1.7976931348623157e308", DBL_MAX},
+        {"1.7976931348623159e308", inf},
+        {"0.1000000000000000055511151231257827", 0.1},
+        {"1e-400", 0.0},
+        {"1e99999999999999999999", inf},
+        {"-0x1p99999999999", -inf},
+        {"infinity", inf},
+        {"-INF", -inf},
+        {"0e99999", 0.0},
+    };
+    for (const Case& c : cases) {
+        const double read = readDouble(c.text);
+        EXPECT_EQ(read, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << '"' << c.text << '"';
+    }
+    EXPECT_TRUE(std::signbit(readDouble("-1e-400"))) << "an underflow keeps its sign";
+    EXPECT_TRUE(std::isnan(readDouble("nan")));
+    EXPECT_TRUE(std::isnan(readDouble("-NaN")));
+    EXPECT_EQ(readDouble("0." + std::string(400, '0') + "1e401"), 1.0) << "long runs of digits are read whole";
+}
+
 TEST(NumberTexts, NarrowingToFloatRoundsAndTurnsOverflowIntoInfinity)
 {
     const float inf = std::numeric_limits<float>::infinity();

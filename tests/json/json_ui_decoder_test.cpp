@@ -7,7 +7,6 @@
 
 #include "example_document.h"
 #include "json/json_ui_decoder.h"
-#include "recorded_calls.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -51,12 +50,12 @@ TEST(JsonDecoder, WalkAnnouncesMetadataBeforeEachControlWithItsOwnZones)
     RecordingUI ui;
     decoder.buildUserInterface(&ui);
     const std::vector<RecordedCall> expected = {
-        boxCall("openVerticalBox", "Oscillator"),
-        declareCall(zone0, "unit", "Hz"),
-        controlCall("addHorizontalSlider", "freq", zone0, 1000, 20, 24000, 1),
-        declareCall(zone1, "unit", "dB"),
-        controlCall("addHorizontalSlider", "volume", zone1, -24, -96, 0, 0.1f),
-        boxCall("closeBox"),
+        recorded::box("openVerticalBox", "Oscillator"),
+        recorded::declare(zone0, "unit", "Hz"),
+        recorded::control("addHorizontalSlider", "freq", zone0, 1000, 20, 24000, 1),
+        recorded::declare(zone1, "unit", "dB"),
+        recorded::control("addHorizontalSlider", "volume", zone1, -24, -96, 0, 0.1f),
+        recorded::box("closeBox"),
     };
     EXPECT_EQ(ui.calls, expected);
 }
@@ -110,10 +109,10 @@ TEST(JsonDecoder, ButtonsStartAtZeroAndBargraphZonesStayZero)
     decoder.buildUserInterface(&ui);
     EXPECT_EQ(decoder.outputControlZones[0], 0.0f);
     const std::vector<RecordedCall> expected = {
-        boxCall("openVerticalBox", "v"),
-        controlCall("addButton", "gate", &decoder.inputControlZones[0]),
-        controlCall("addHorizontalBargraph", "level", &decoder.outputControlZones[0], 0, -96, 0),
-        boxCall("closeBox"),
+        recorded::box("openVerticalBox", "v"),
+        recorded::control("addButton", "gate", &decoder.inputControlZones[0]),
+        recorded::control("addHorizontalBargraph", "level", &decoder.outputControlZones[0], 0, -96, 0),
+        recorded::box("closeBox"),
     };
     EXPECT_EQ(ui.calls, expected);
 }
@@ -146,10 +145,10 @@ TEST(JsonDecoder, BoxAndUnknownItemMetadataAreDeclaredWithANullZone)
     RecordingUI ui;
     decoder.buildUserInterface(&ui);
     const std::vector<RecordedCall> expected = {
-        declareCall(nullptr, "k", "box"),
-        boxCall("openTabBox", "t"),
-        declareCall(nullptr, "k", "odd"),
-        boxCall("closeBox"),
+        recorded::declare(nullptr, "k", "box"),
+        recorded::box("openTabBox", "t"),
+        recorded::declare(nullptr, "k", "odd"),
+        recorded::box("closeBox"),
     };
     EXPECT_EQ(ui.calls, expected);
 }
@@ -172,12 +171,12 @@ TEST(JsonDecoder, HostileItemsGetDefinedValuesAndStayInBounds)
     decoder.buildUserInterface(&ui);
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<RecordedCall> expected = {
-        boxCall("closeBox"),
-        boxCall("closeBox"),
-        controlCall("addHorizontalSlider", "h", &decoder.inputControlZones[0], inf, -inf, inf, 0),
-        soundfileCall("s", "u.wav"),
-        controlCall("addVerticalBargraph", "g", &decoder.outputControlZones[0], 0, 0, 0),
-        boxCall("closeBox"),
+        recorded::box("closeBox"),
+        recorded::box("closeBox"),
+        recorded::control("addHorizontalSlider", "h", &decoder.inputControlZones[0], inf, -inf, inf, 0),
+        recorded::soundfile("s", "u.wav"),
+        recorded::control("addVerticalBargraph", "g", &decoder.outputControlZones[0], 0, 0, 0),
+        recorded::box("closeBox"),
     };
     EXPECT_EQ(ui.calls, expected);
     // A walk sets an output zone from its "init" text when it has one.

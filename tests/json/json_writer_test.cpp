@@ -45,8 +45,11 @@ TEST(JsonWriter, FlattenKeepsSpacesOnlyInsideStringsAndEscapesQuotesAndBackslash
     const Case cases[] = {
         {"{ \"my gain\": \"6 dB\" }\n\t", R"({\"my gain\":\"6 dB\"})"},
         {"\"a\\b\"", R"(\"a\\b\")"},
-        // A quote inside a label toggles the flag like any other.
+        // A quote that no backslash escapes toggles the flag like any other.
         {"\"a\"b c\"", R"(\"a\"bc\")"},
+        // An escaped quote stays inside its string, and so do its spaces.
+        {"\"a\\\"b c\" d", R"(\"a\\\"b c\"d)"},
+        {"\"a\\\\\" b", R"(\"a\\\\\"b)"},
         {"\r\xC3\xA9 x", "\r\xC3\xA9x"},
     };
     for (const Case& c : cases) EXPECT_EQ(JSONUI::flatten(c.text), c.flat) << c.text;
@@ -183,7 +186,7 @@ TEST(JsonWriter, AddressIndexIsTheTableEntryOrMinusOne)
     EXPECT_EQ(writer.getAddressIndex("/c"), "-1");
 }
 
-TEST(JsonWriter, LabelsAreCopiedRawAndAnUnbalancedCloseDoesNotFail)
+TEST(JsonWriter, LabelsAreEscapedAndAnUnbalancedCloseDoesNotFail)
 {
     JSONUI writer(1, 1);
     writer.closeBox();
@@ -191,8 +194,20 @@ TEST(JsonWriter, LabelsAreCopiedRawAndAnUnbalancedCloseDoesNotFail)
     writer.closeBox();
     writer.addButton("a\"b\\c", nullptr);
     const std::string document = writer.JSON(false);
-    EXPECT_NE(document.find("\"label\": \"a\"b\\c\""), std::string::npos);
-    EXPECT_NE(document.find("\"address\": \"/a\"b\\c\""), std::string::npos);
+    EXPECT_NE(document.find(R"("label": "a\"b\\c")"), std::string::npos) << document;
+    EXPECT_NE(document.find(R"("address": "/a\"b\\c")"), std::string::npos) << document;
+}
+
+TEST(JsonWriter, QuotesBackslashesAndControlBytesAreEscapedInEveryString)
+{
+    JSONUI writer(1, 1);
+    writer.declare("k\"ey", "v\\al\nue");
+    writer.declare(nullptr, "tab\tkey", "bell\x07\x1f");
+    writer.addButton("line\rfeed\bform\f \xC3\xA9", nullptr);
+    const std::string document = writer.JSON(false);
+    EXPECT_NE(document.find(R"({ "k\"ey": "v\\al\nue" })"), std::string::npos) << document;
+    EXPECT_NE(document.find(R"({ "tab\tkey": "bell\u0007\u001f" })"), std::string::npos) << document;
+    EXPECT_NE(document.find("\"label\": \"line\\rfeed\\bform\\f \xC3\xA9\""), std::string::npos) << document;
 }
 
 }  // namespace

@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
-#include <locale.h>
 #include <string>
 
 #include "example_document.h"
 #include "json/json_ui.h"
 #include "json/json_ui_decoder.h"
+#include "support/comma_locale.h"
 #include "support/recording_ui.h"
 
 namespace {
-
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
-
-std::string percentG(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 // Records, for every slider announced, how the C library of the calling
 // thread writes 0.5 at that moment.
@@ -28,7 +17,7 @@ public:
     std::vector<std::string> seen;
     void addHorizontalSlider(const char* label, float* zone, float init, float min, float max, float step) override
     {
-        seen.push_back(percentG(0.5));
+        seen.push_back(CommaLocale::percentG(0.5));
         RecordingUI::addHorizontalSlider(label, zone, init, min, max, step);
     }
 };
@@ -60,34 +49,22 @@ void expectLocaleFreeNumbers()
     EXPECT_EQ(fractional.inputControlZones[0], 0.25f);
 }
 
-TEST(LocaleIndependence, ProcessWideDecimalCommaChangesNoNumberText)
+class LocaleIndependence : public testing::TestWithParam<CommaLocale::Scope> {};
+
+TEST_P(LocaleIndependence, DecimalCommaChangesNoNumberText)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, kCommaLocale)) {
-        GTEST_SKIP() << kCommaLocale << " is not installed (scripts/install.d/locale-de.sh generates it)";
-    }
-    ASSERT_EQ(percentG(0.5), "0,5") << "the locale must really use a decimal comma";
+    CommaLocale comma(GetParam());
+    if (!comma.unavailable().empty()) GTEST_SKIP() << comma.unavailable();
+    ASSERT_TRUE(CommaLocale::inForce()) << "the locale must really use a decimal comma";
 
     expectLocaleFreeNumbers();
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), kCommaLocale) << "the process locale is left as the host set it";
-
-    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_TRUE(CommaLocale::inForce()) << "the locale is left as the host set it";
 }
 
-TEST(LocaleIndependence, ThreadDecimalCommaChangesNoNumberText)
-{
-    const locale_t comma = newlocale(LC_ALL_MASK, kCommaLocale, static_cast<locale_t>(0));
-    if (comma == static_cast<locale_t>(0)) {
-        GTEST_SKIP() << kCommaLocale << " is not installed (scripts/install.d/locale-de.sh generates it)";
-    }
-    const locale_t previous = uselocale(comma);
-    ASSERT_EQ(percentG(0.5), "0,5") << "the thread locale must really use a decimal comma";
-
-    expectLocaleFreeNumbers();
-    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), comma) << "the thread locale is left as the host set it";
-
-    uselocale(previous);
-    freelocale(comma);
-}
+INSTANTIATE_TEST_SUITE_P(ProcessOrThread, LocaleIndependence,
+                         testing::Values(CommaLocale::Scope::process, CommaLocale::Scope::thread),
+                         [](const testing::TestParamInfo<CommaLocale::Scope>& info) {
+                             return info.param == CommaLocale::Scope::thread ? "ThreadLocale" : "ProcessLocale";
+                         });
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "generated/mydsp.h"
 #include "json/json_ui.h"
 #include "json/json_ui_decoder.h"
-#include "recorded_calls.h"
-#include "support/quiet_dsp.h"
 #include "support/recording_ui.h"
+#include "support/awkward_text_processor.h"
+#include "support/quiet_dsp.h"
 
 namespace {
 
@@ -98,6 +98,23 @@ TEST(RoundTrip, EveryControlKindReadBackAnnouncesTheSameCalls)
     const std::vector<RecordedCall> direct = walkWithoutZones(processor);
     ASSERT_EQ(direct.size(), 17u);
     expectSameCalls(decodedWalkWithoutZones(processor), direct);
+}
+
+TEST(RoundTrip, QuotesBackslashesAndControlBytesInLabelsAndValuesSurviveAndLoseNoLaterControl)
+{
+    AwkwardTextProcessor processor;
+    const std::vector<RecordedCall> direct = walkWithoutZones(processor);
+    ASSERT_EQ(direct.size(), 8u);
+    expectSameCalls(decodedWalkWithoutZones(processor), direct);
+
+    JSONUI writer(1, 1);
+    processor.metadata(&writer);
+    processor.buildUserInterface(&writer);
+    JSONUIDecoder decoder(writer.JSON(false));
+    EXPECT_EQ(decoder.name, "the \"odd\" one");
+    EXPECT_EQ(decoder.metadataTable["author\\"], "tab\there\nnext");
+    EXPECT_EQ(decoder.inputControlCount, 4);
+    EXPECT_EQ(decoder.inputPathTable.count("/say_\"hi\"/after"), 1u);
 }
 
 TEST(RoundTrip, DecodedChannelCountsAndPathsMatchTheProcessor)

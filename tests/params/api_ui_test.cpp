@@ -275,6 +275,15 @@ const TieCase kTieCases[] = {
     {"0 0 -10 0 10", true, 0, 0},
     {"0 0 0 0 10", true, 0, 0},
     {"2 3 -1 0 1 word", true, 2, 3},
+    // Trailing text after the fifth number is ignored, even where it could
+    // start an exponent.
+    {"1 0 -1 0 1x", true, 1, 0},
+    {"0 0 -1 0 2east", true, 0, 0},
+    {"0 0 -1 0 1e", true, 0, 0},
+    {"0 1 -1 0 1e+", true, 0, 1},
+    {"0 0 -1 0 1.5E-1x", true, 0, 0},
+    {"0 0 -1 0 e", false, 0, 0},       // no fifth number
+    {"0 0 -1 0 .", false, 0, 0},       // no digit
     {" 1\t2\n-0.5 0.25 1e1 7 8", true, 1, 2},
 };
 

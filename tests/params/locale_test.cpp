@@ -4,55 +4,21 @@
 #include <locale>
 #include <string>
 
-#include <locale.h>
-
 #include "params/api_ui.h"
 #include "params/curve_zone_control.h"
+#include "support/comma_locale.h"
 
 namespace {
 
-const char* const kCommaLocale = "de_DE.UTF-8";
-
 // Sensor texts must read the same in a host whose locale uses a decimal comma,
 // whether that locale is set for the whole process or only for this thread.
-class DecimalCommaLocale : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override
-    {
-        savedC = std::setlocale(LC_ALL, nullptr);
-        threadWide = GetParam();
-        if (threadWide) {
-            threadLocale = newlocale(LC_ALL_MASK, kCommaLocale, static_cast<locale_t>(0));
-            if (threadLocale == static_cast<locale_t>(0)) GTEST_SKIP() << kCommaLocale << " is not installed";
-            previousThreadLocale = uselocale(threadLocale);
-        } else {
-            try {
-                std::locale::global(std::locale(kCommaLocale));  // sets the C locale too
-            } catch (const std::runtime_error&) {
-                GTEST_SKIP() << kCommaLocale << " is not installed";
-            }
-        }
-        ASSERT_STREQ(localeconv()->decimal_point, ",");
-    }
-
-    void TearDown() override
-    {
-        if (threadLocale != static_cast<locale_t>(0)) {
-            uselocale(previousThreadLocale);
-            freelocale(threadLocale);
-        }
-        std::locale::global(std::locale::classic());
-        std::setlocale(LC_ALL, savedC.c_str());
-    }
-
-    std::string savedC;
-    bool threadWide = false;
-    locale_t threadLocale = static_cast<locale_t>(0);
-    locale_t previousThreadLocale = static_cast<locale_t>(0);
-};
+class DecimalCommaLocale : public testing::TestWithParam<CommaLocale::Scope> {};
 
 TEST_P(DecimalCommaLocale, SensorTextsReadTheDecimalPointAndLeaveTheLocaleAlone)
 {
+    CommaLocale comma(GetParam());
+    if (!comma.unavailable().empty()) GTEST_SKIP() << comma.unavailable();
+    ASSERT_STREQ(localeconv()->decimal_point, ",");
     std::string cBefore = std::setlocale(LC_ALL, nullptr);
     std::string cppBefore = std::locale().name();
 
@@ -78,9 +44,10 @@ TEST_P(DecimalCommaLocale, SensorTextsReadTheDecimalPointAndLeaveTheLocaleAlone)
     EXPECT_STREQ(localeconv()->decimal_point, ",");
 }
 
-INSTANTIATE_TEST_SUITE_P(ProcessOrThread, DecimalCommaLocale, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ThreadLocale" : "ProcessLocale";
+INSTANTIATE_TEST_SUITE_P(ProcessOrThread, DecimalCommaLocale,
+                         testing::Values(CommaLocale::Scope::process, CommaLocale::Scope::thread),
+                         [](const testing::TestParamInfo<CommaLocale::Scope>& info) {
+                             return info.param == CommaLocale::Scope::thread ? "ThreadLocale" : "ProcessLocale";
                          });
 
 }  // namespace

@@ -83,9 +83,23 @@ const ConversionCase kConversions[] = {
     {Kind::Log, -1, 0, false, 0, 0.5},
     {Kind::Log, -1, 0, false, 3, 0.5},
     {Kind::Log, -1, kFloor, false, 1, 0.5},
+    // Exp ends beyond the double range: the converter works relative to the
+    // larger end and keeps its answers between the ends.
+    {Kind::Exp, 0, 800, true, 0, 0},
+    {Kind::Exp, 0, 800, true, 1, 800},
+    {Kind::Exp, 0, 800, true, 0.5, 799.3068528194401},  // 800 + ln(1/2)
+    {Kind::Exp, 0, 800, false, 800, 1},
+    {Kind::Exp, 0, 800, false, 799.3068528194401, 0.5},
+    {Kind::Exp, 0, 800, false, 0, 0},
+    {Kind::Exp, 0, 800, false, 1e300, 1},
+    {Kind::Exp, 800, 0, true, 0, 800},
+    {Kind::Exp, 800, 0, true, 1, 0},
+    {Kind::Exp, 700, 710, true, 0, 700},
+    {Kind::Exp, 700, 710, true, 0.5, 709.3068982183394},  // 710 + ln((1 + e^-10) / 2)
+    {Kind::Exp, 700, 710, false, 710, 1},
 };
 
-TEST(ValueConverters, ConvertWorkedDegenerateReversedAndFlooredRanges)
+TEST(ValueConverters, ConvertWorkedDegenerateReversedFlooredAndBeyondExpRanges)
 {
     for (const ConversionCase& c : kConversions) {
         std::unique_ptr<ValueConverter> converter = makeConverter(c.kind, c.low, c.high);
@@ -121,6 +135,43 @@ TEST(ValueConverters, LinearAndLogConvertersInvertEachOtherOverTheInterfaceRange
             double r = i / 20.0;
             EXPECT_NEAR(converter->zelvo2ui(converter->ui2zelvo(r)), r, 1e-12)
                 << kindName(range.kind) << " " << range.low << ".." << range.high << " at " << r;
+        }
+    }
+}
+
+TEST(ValueConverters, ExpConverterNeverAnswersNaNForAFiniteInputWhateverItsEnds)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double largest = std::numeric_limits<double>::max();
+    const double ends[][2] = {{0, 800},      {800, 0},        {700, 710},   {709.7, 709.9}, {-1e308, 1e308},
+                              {0, inf},      {-inf, inf},     {inf, -inf},  {-800, 800},    {1e308, 1e308},
+                              {-inf, 0},     {-1000, -900},   {0, 1},       {-5, 700}};
+    const double inputs[] = {-largest, -1e6, -800, -1, 0, 0.25, 0.5, 1, 2, 709.5, 800, 1e6, largest};
+    for (const auto& end : ends) {
+        ExpValueConverter converter(0.0, 1.0, end[0], end[1]);
+        for (double x : inputs) {
+            const std::string what = std::to_string(end[0]) + ".." + std::to_string(end[1]) + " at " +
+                                     std::to_string(x);
+            const double value = converter.ui2zelvo(x);
+            const double ratio = converter.zelvo2ui(x);
+            EXPECT_FALSE(std::isnan(value)) << "ui2zelvo " << what;
+            EXPECT_FALSE(std::isnan(ratio)) << "zelvo2ui " << what;
+            EXPECT_GE(ratio, 0.0) << what;
+            EXPECT_LE(ratio, 1.0) << what;
+        }
+    }
+}
+
+TEST(ValueConverters, ExpConverterKeepsItsArithmeticWhereExpOfBothEndsIsFinite)
+{
+    const double ends[][2] = {{0, 1}, {-5, 700}, {709, -3}, {-1000, 2}};
+    for (const auto& end : ends) {
+        ExpValueConverter converter(0.0, 1.0, end[0], end[1]);
+        const ClampedLinearMap toProcessor(0.0, 1.0, std::exp(end[0]), std::exp(end[1]));
+        const ClampedLinearMap toInterface(std::exp(end[0]), std::exp(end[1]), 0.0, 1.0);
+        for (double x : {-1.0, 0.0, 0.3, 0.5, 1.0, 4.0}) {
+            EXPECT_EQ(converter.ui2zelvo(x), std::log(toProcessor(x))) << end[0] << ".." << end[1] << " at " << x;
+            EXPECT_EQ(converter.zelvo2ui(x), toInterface(std::exp(x))) << end[0] << ".." << end[1] << " at " << x;
         }
     }
 }

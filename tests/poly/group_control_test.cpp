@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audio_block.h"
+#include "support/planar_block.h"
 #include "generated/mydsp.h"
 #include "poly/mydsp_poly.h"
 #include "support/recording_ui.h"
@@ -124,7 +124,7 @@ protected:
 
     void render(int frames = 64)
     {
-        AudioBlock in(6, frames, 1.0f), out(6, frames);
+        PlanarBlock in(6, frames, 1.0f), out(6, frames);
         poly.compute(frames, in.channels(), out.channels());
     }
 

@@ -1,7 +1,8 @@
 // The instrument's mix of real oscillator voices, bit for bit: a cleared
 // output plus each rendered voice's own signal in voice order, whatever the
 // block length, and with the voices hearing the cleared output when the
-// outputs share memory with the inputs.
+// outputs share memory with the inputs. The reference takes what each voice
+// plays from the notes the test sends, not from the voices' own state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,24 +10,19 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "audio_block.h"
-#include "support/noise_source.h"
 #include "generated/mydsp.h"
 #include "generated/reference_oscillator.h"
 #include "poly/mydsp_poly.h"
+#include "support/noise_source.h"
+#include "support/planar_block.h"
 
 namespace {
 
 constexpr int kRate = 48000;
-
-mydsp& oscillatorOf(dsp_voice* voice)
-{
-    return *static_cast<mydsp*>(voice->innerDsp);
-}
 
 // Deterministic noise in which every seventh sample is a zero of alternating
 // sign, so voices produce both signs of zero.
@@ -50,53 +46,64 @@ bool isNegativeZero(float x)
     return x == 0.0f && std::signbit(x);
 }
 
-std::string firstDifference(const AudioBlock& actual, const AudioBlock& expected)
+// What one voice plays, worked out from the notes alone.
+struct ScoredVoice {
+    bool renders;
+    float volume;
+    float freq;
+};
+
+// A note's frequency, in double as the voices compute it.
+float pitchFrequency(int pitch)
 {
-    for (size_t c = 0; c < expected.data.size(); c++) {
-        for (size_t f = 0; f < expected.data[c].size(); f++) {
-            if (floatBits(actual.data[c][f]) != floatBits(expected.data[c][f])) {
-                std::ostringstream out;
-                out.precision(9);
-                out << "channel " << c << " frame " << f << ": got " << actual.data[c][f] << ", expected "
-                    << expected.data[c][f];
-                return out.str();
-            }
-        }
+    return static_cast<float>(std::exp2((static_cast<double>(pitch) - 69.0) * 0.08333333333333333) * 440.0);
+}
+
+// The n-th note of a fresh instrument takes voice n, the lowest free one; a
+// released note goes on sounding, since its noise input never falls silent.
+// Every voice keeps the level it starts with (-24 dB), and a voice without a
+// note the frequency it starts with (1000 Hz). Managed, only voices with a
+// note render; unmanaged, every voice does.
+std::vector<ScoredVoice> scoreVoices(int voices, bool manage, const std::vector<int>& pitches)
+{
+    std::vector<ScoredVoice> scored;
+    for (int v = 0; v < voices; v++) {
+        const bool hasNote = v < static_cast<int>(pitches.size());
+        scored.push_back({!manage || hasNote, -24.0f, hasNote ? pitchFrequency(pitches[v]) : 1000.0f});
     }
-    return {};
+    return scored;
 }
 
 // Each voice's oscillator written out once more, advanced only in the blocks
-// in which the instrument renders that voice.
+// in which the score has that voice render.
 struct MixReference {
-    MixReference(mydsp_poly& poly) : poly(poly), voices(poly.voiceTable.size(), ReferenceOscillator(kRate)) {}
+    explicit MixReference(std::vector<ScoredVoice> score)
+        : score(std::move(score)), voices(this->score.size(), ReferenceOscillator(kRate))
+    {
+    }
 
-    // Which voices render the next block: with voice management only those
-    // that are not free.
     std::vector<bool> rendered() const
     {
         std::vector<bool> result;
-        for (dsp_voice* voice : poly.voiceTable) result.push_back(!poly.manageVoices || voice->currentNote != kVoiceFree);
+        for (const ScoredVoice& voice : score) result.push_back(voice.renders);
         return result;
     }
 
-    // The block the instrument must give for `input`, the voices' controls
-    // read after it ran; each voice's own peak goes to `peaks`.
-    AudioBlock mix(const std::vector<bool>& render, AudioBlock& input, std::vector<float>& peaks,
-                   int& negativeZeros)
+    // The block the instrument must give for `input`; each voice's own peak
+    // goes to `peaks`.
+    PlanarBlock mix(PlanarBlock& input, std::vector<float>& peaks, int& negativeZeros)
     {
-        const int frames = static_cast<int>(input.data[0].size());
-        AudioBlock out(6, frames, 0.0f);
+        const int frames = static_cast<int>(input.samples[0].size());
+        PlanarBlock out(6, frames, 0.0f);
         peaks.assign(voices.size(), 0.0f);
         for (size_t v = 0; v < voices.size(); v++) {
-            if (!render[v]) continue;
-            mydsp& controls = oscillatorOf(poly.voiceTable[v]);
-            AudioBlock own(6, frames);
-            voices[v].run(controls.volumeZone, controls.freqZone, frames, input.channels(), own.channels());
+            if (!score[v].renders) continue;
+            PlanarBlock own(6, frames);
+            voices[v].run(score[v].volume, score[v].freq, frames, input.channels(), own.channels());
             for (int c = 0; c < 6; c++) {
                 for (int f = 0; f < frames; f++) {
-                    const float x = own.data[c][f];
-                    out.data[c][f] += x;
+                    const float x = own.samples[c][f];
+                    out.samples[c][f] += x;
                     peaks[v] = std::max(peaks[v], std::fabs(x));
                     if (isNegativeZero(x)) negativeZeros++;
                 }
@@ -105,7 +112,7 @@ struct MixReference {
         return out;
     }
 
-    mydsp_poly& poly;
+    std::vector<ScoredVoice> score;
     std::vector<ReferenceOscillator> voices;
 };
 
@@ -140,21 +147,21 @@ TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice
     poly.init(kRate);
     for (int pitch : param.pitches) poly.keyOn(0, pitch, 100);
     for (int pitch : param.released) poly.keyOff(0, pitch, 0);
-    MixReference reference(poly);
+    MixReference reference(scoreVoices(param.voices, param.manage, param.pitches));
     NoiseWithZeros noise(99u);
     int negativeZeros = 0;
 
     for (int frames : kBlockLengths) {
         SCOPED_TRACE(frames);
-        AudioBlock input(6, frames);
-        for (auto& channel : input.data)
+        PlanarBlock input(6, frames);
+        for (auto& channel : input.samples)
             for (float& sample : channel) sample = noise.next();
-        AudioBlock output(6, frames, 7.0f);
-        const std::vector<bool> render = reference.rendered();
+        PlanarBlock output(6, frames, 7.0f);
         poly.compute(frames, input.channels(), output.channels());
 
         std::vector<float> peaks;
-        const AudioBlock expected = reference.mix(render, input, peaks, negativeZeros);
+        const PlanarBlock expected = reference.mix(input, peaks, negativeZeros);
+        const std::vector<bool> render = reference.rendered();
         ASSERT_EQ(firstDifference(output, expected), "");
         // A long block is rendered in slices; the peak kept is the last one's.
         if (param.manage && frames <= kMixBufferFrames) {
@@ -196,16 +203,15 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
     poly.init(kRate);
     poly.keyOn(0, 57, 100);
     poly.keyOn(0, 64, 100);
-    MixReference reference(poly);
+    MixReference reference(scoreVoices(3, true, {57, 64}));
     NoiseWithZeros noise(5u);
 
     for (int block = 0; block < 4; block++) {
         SCOPED_TRACE(block);
-        AudioBlock memory(6, kFrames + 2 * kStart);
-        for (auto& channel : memory.data)
+        PlanarBlock memory(6, kFrames + 2 * kStart);
+        for (auto& channel : memory.samples)
             for (float& sample : channel) sample = noise.next();
-        AudioBlock expected(6, kFrames + 2 * kStart);
-        for (int c = 0; c < 6; c++) std::copy(memory.data[c].begin(), memory.data[c].end(), expected.data[c].begin());
+        PlanarBlock expected = memory;
         const std::vector<bool> render = reference.rendered();
         std::vector<float*> in = memory.at(kStart);
         std::vector<float*> out = memory.at(kStart + shift);
@@ -218,12 +224,11 @@ TEST_P(SharedBuffers, voices_read_inputs_after_the_outputs_were_cleared_and_earl
         for (float* channel : expectedOut) std::fill_n(channel, kFrames, 0.0f);
         for (size_t v = 0; v < render.size(); v++) {
             if (!render[v]) continue;
-            const mydsp& controls = oscillatorOf(poly.voiceTable[v]);
-            AudioBlock own(6, kFrames);
-            reference.voices[v].run(controls.volumeZone, controls.freqZone, kFrames, expectedIn.data(),
-                                    own.channels());
+            const ScoredVoice& voice = reference.score[v];
+            PlanarBlock own(6, kFrames);
+            reference.voices[v].run(voice.volume, voice.freq, kFrames, expectedIn.data(), own.channels());
             for (int c = 0; c < 6; c++) {
-                for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.data[c][f];
+                for (int f = 0; f < kFrames; f++) expectedOut[c][f] += own.samples[c][f];
             }
         }
         ASSERT_EQ(firstDifference(memory, expected), "");

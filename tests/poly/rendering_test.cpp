@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio_block.h"
+#include "support/planar_block.h"
 #include "generated/mydsp.h"
 #include "poly/mydsp_poly.h"
 #include "probe_dsp.h"
@@ -50,7 +50,7 @@ TEST(PolyRendering, AReleasingVoiceIsFreedOnlyWhenItsPeakIsBelowTheThreshold)
         inst.poly->keyOn(0, 60, 100);
         inst.poly->keyOff(0, 60, 0);
         inst.probe(0).setLevel(c.level);
-        AudioBlock out(2, 32);
+        PlanarBlock out(2, 32);
         inst.poly->compute(32, nullptr, out.channels());
         EXPECT_EQ(inst.voice(0).currentNote, c.freed ? kVoiceFree : kVoiceReleasing);
         if (!std::isnan(c.level)) {
@@ -67,7 +67,7 @@ TEST(PolyRendering, APlayingVoiceStaysPlayingThroughSilence)
 {
     ProbeInstrument inst(2, true);
     inst.poly->keyOn(0, 60, 100);
-    AudioBlock out(2, 64);
+    PlanarBlock out(2, 64);
     for (int block = 0; block < 3; block++) inst.poly->compute(64, nullptr, out.channels());
     EXPECT_EQ(inst.voice(0).currentNote, 60);
     EXPECT_EQ(inst.probe(0).computeCalls, 3);
@@ -77,9 +77,9 @@ TEST(PolyRendering, APlayingVoiceStaysPlayingThroughSilence)
 TEST(PolyRendering, WithAllVoicesFreeTheOutputIsClearedAndNoVoiceRuns)
 {
     ProbeInstrument inst(3, true, 0.5f);
-    AudioBlock out(2, 64, 9.0f);
+    PlanarBlock out(2, 64, 9.0f);
     inst.poly->compute(64, nullptr, out.channels());
-    for (const auto& channel : out.data) EXPECT_EQ(channel, std::vector<float>(64, 0.0f));
+    for (const auto& channel : out.samples) EXPECT_EQ(channel, std::vector<float>(64, 0.0f));
     for (int v = 0; v < 3; v++) EXPECT_EQ(inst.probe(v).computeCalls, 0);
 }
 
@@ -87,9 +87,9 @@ TEST(PolyRendering, WithoutVoicesTheOutputIsClearedAndNothingRenders)
 {
     for (bool manage : {true, false}) {
         ProbeInstrument inst(0, manage, 0.5f);
-        AudioBlock out(2, 16, 9.0f);
+        PlanarBlock out(2, 16, 9.0f);
         inst.poly->compute(16, nullptr, out.channels());
-        for (const auto& channel : out.data) EXPECT_EQ(channel, std::vector<float>(16, 0.0f));
+        for (const auto& channel : out.samples) EXPECT_EQ(channel, std::vector<float>(16, 0.0f));
     }
 }
 
@@ -98,9 +98,9 @@ TEST(PolyRendering, TheOutputIsThePlainSumOfTheSoundingVoices)
     ProbeInstrument inst(3, true, 0.25f);
     inst.poly->keyOn(0, 60, 100);
     inst.poly->keyOn(0, 64, 100);
-    AudioBlock out(2, 48, 9.0f);
+    PlanarBlock out(2, 48, 9.0f);
     inst.poly->compute(48, nullptr, out.channels());
-    for (const auto& channel : out.data) EXPECT_EQ(channel, std::vector<float>(48, 0.5f));
+    for (const auto& channel : out.samples) EXPECT_EQ(channel, std::vector<float>(48, 0.5f));
     EXPECT_EQ(inst.probe(2).computeCalls, 0);
 }
 
@@ -110,11 +110,11 @@ TEST(PolyRendering, WithoutManagementEveryVoiceRendersAndNoneIsFreed)
     inst.poly->keyOn(0, 60, 100);
     inst.poly->keyOff(0, 60, 0);
     inst.probe(0).setLevel(0.0f);  // releasing and silent
-    AudioBlock out(2, 40, 9.0f);
+    PlanarBlock out(2, 40, 9.0f);
     inst.poly->compute(40, nullptr, out.channels());
 
     // Two free voices still sound: 0 + 0.25 + 0.25.
-    for (const auto& channel : out.data) EXPECT_EQ(channel, std::vector<float>(40, 0.5f));
+    for (const auto& channel : out.samples) EXPECT_EQ(channel, std::vector<float>(40, 0.5f));
     for (int v = 0; v < 3; v++) EXPECT_EQ(inst.probe(v).computeCalls, 1);
     EXPECT_EQ(inst.voice(0).currentNote, kVoiceReleasing);
     EXPECT_EQ(inst.voice(1).currentNote, kVoiceFree);
@@ -129,11 +129,11 @@ TEST(PolyRendering, ThePeakIsTakenOnEachVoiceBeforeMixingOverAllChannels)
     inst.poly->allNotesOff(false);
     inst.probe(0).levels = {0.1f, -0.7f, 0.2f};
     inst.probe(1).levels = {-0.1f, 0.7f, -0.2f};
-    AudioBlock out(3, 20);
+    PlanarBlock out(3, 20);
     inst.poly->compute(20, nullptr, out.channels());
 
     // The voices cancel in the mix, yet each is loud on its own.
-    for (const auto& channel : out.data) EXPECT_EQ(channel, std::vector<float>(20, 0.0f));
+    for (const auto& channel : out.samples) EXPECT_EQ(channel, std::vector<float>(20, 0.0f));
     EXPECT_EQ(inst.voice(0).peakLevel, 0.7f);
     EXPECT_EQ(inst.voice(1).peakLevel, 0.7f);
     EXPECT_EQ(inst.voice(0).currentNote, kVoiceReleasing);
@@ -148,10 +148,10 @@ TEST(PolyRendering, AnEmptyBlockStillRunsEachSoundingVoiceAndFreesReleasedOnes)
     inst.poly->keyOff(0, 61, 0);
     inst.voice(0).peakLevel = 0.9f;
     inst.voice(1).peakLevel = 0.9f;
-    AudioBlock out(2, 1, 9.0f);
+    PlanarBlock out(2, 1, 9.0f);
     inst.poly->compute(0, nullptr, out.channels());
 
-    EXPECT_EQ(out.data[0][0], 9.0f);
+    EXPECT_EQ(out.samples[0][0], 9.0f);
     EXPECT_EQ(inst.probe(0).computeCalls, 1);
     EXPECT_EQ(inst.probe(1).computeCalls, 1);
     EXPECT_EQ(inst.probe(2).computeCalls, 0);
@@ -162,11 +162,11 @@ TEST(PolyRendering, AnEmptyBlockStillRunsEachSoundingVoiceAndFreesReleasedOnes)
 
 // Deterministic input that differs on every channel and frame, so a slice
 // reading from the wrong offset shows in the output.
-AudioBlock rampInput(int frames)
+PlanarBlock rampInput(int frames)
 {
-    AudioBlock in(6, frames);
+    PlanarBlock in(6, frames);
     for (int j = 0; j < 6; j++) {
-        for (int k = 0; k < frames; k++) in.data[j][k] = static_cast<float>((k * 7 + j * 13) % 101) / 50.0f - 1.0f;
+        for (int k = 0; k < frames; k++) in.samples[j][k] = static_cast<float>((k * 7 + j * 13) % 101) / 50.0f - 1.0f;
     }
     return in;
 }
@@ -184,14 +184,14 @@ TEST(PolyRendering, ADatedBlockSoundsExactlyLikeAnUndatedOne)
 {
     auto undated = oscillatorInstrument();
     auto dated = oscillatorInstrument();
-    AudioBlock in = rampInput(256);
-    AudioBlock expected(6, 256);
-    AudioBlock actual(6, 256);
+    PlanarBlock in = rampInput(256);
+    PlanarBlock expected(6, 256);
+    PlanarBlock actual(6, 256);
     const double dates[] = {0.0, -3.5, 1e12};
     for (double date : dates) {
         undated->compute(256, in.channels(), expected.channels());
         static_cast<dsp*>(dated.get())->compute(date, 256, in.channels(), actual.channels());
-        EXPECT_EQ(actual.data, expected.data);
+        EXPECT_EQ(actual.samples, expected.samples);
     }
 }
 
@@ -226,9 +226,9 @@ TEST_P(LongBlocks, ALongBlockSoundsLikeTheSameFramesInBlocksOfAtMost4096)
     const SliceCase& c = GetParam();
     auto whole = oscillatorInstrument();
     auto split = oscillatorInstrument();
-    AudioBlock in = rampInput(c.frames);
-    AudioBlock wholeOut(6, c.frames, 9.0f);
-    AudioBlock splitOut(6, c.frames, 7.0f);
+    PlanarBlock in = rampInput(c.frames);
+    PlanarBlock wholeOut(6, c.frames, 9.0f);
+    PlanarBlock splitOut(6, c.frames, 7.0f);
 
     whole->compute(c.frames, in.channels(), wholeOut.channels());
     int offset = 0;
@@ -237,15 +237,15 @@ TEST_P(LongBlocks, ALongBlockSoundsLikeTheSameFramesInBlocksOfAtMost4096)
         offset += frames;
     }
     ASSERT_EQ(offset, c.frames);
-    EXPECT_EQ(wholeOut.data, splitOut.data);
+    EXPECT_EQ(wholeOut.samples, splitOut.samples);
     EXPECT_EQ(statesOf(*whole), statesOf(*split));
-    EXPECT_NE(wholeOut.data[0][c.frames - 1], 0.0f);
+    EXPECT_NE(wholeOut.samples[0][c.frames - 1], 0.0f);
 }
 
 TEST_P(LongBlocks, AVoiceReleasedInALongBlockIsFreedInTheFirstSilentSlice)
 {
     const SliceCase& c = GetParam();
-    const auto render = [&](const std::vector<int>& blocks, AudioBlock& out) {
+    const auto render = [&](const std::vector<int>& blocks, PlanarBlock& out) {
         ProbeInstrument inst(2, true, 1.0f, 1);
         inst.board->burstFrames = 3000;
         inst.poly->keyOn(0, 60, 100);
@@ -257,8 +257,8 @@ TEST_P(LongBlocks, AVoiceReleasedInALongBlockIsFreedInTheFirstSilentSlice)
         }
         return std::make_pair(statesOf(*inst.poly), inst.probe(0).framesSinceClear);
     };
-    AudioBlock wholeOut(1, c.frames);
-    AudioBlock splitOut(1, c.frames);
+    PlanarBlock wholeOut(1, c.frames);
+    PlanarBlock splitOut(1, c.frames);
     const auto whole = render({c.frames}, wholeOut);
     const auto split = render(c.blocks, splitOut);
 
@@ -266,10 +266,10 @@ TEST_P(LongBlocks, AVoiceReleasedInALongBlockIsFreedInTheFirstSilentSlice)
     EXPECT_EQ(whole.first[0].note, kVoiceFree);
     // Rendering stopped after the first slice that fell silent.
     EXPECT_EQ(whole.second, split.second);
-    EXPECT_EQ(wholeOut.data, splitOut.data);
+    EXPECT_EQ(wholeOut.samples, splitOut.samples);
     std::vector<float> expected(c.frames, 0.0f);
     std::fill_n(expected.begin(), 3000, 1.0f);
-    EXPECT_EQ(wholeOut.data[0], expected);
+    EXPECT_EQ(wholeOut.samples[0], expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, LongBlocks,
@@ -308,12 +308,12 @@ TEST(PolyRendering, AnOscillatorVoiceSoundsAtItsPitch)
         poly.init(rate);
         poly.keyOn(0, c.pitch, 127);
         const int frames = 2 * rate;
-        AudioBlock in(6, 512, 1.0f);
-        AudioBlock block(6, 512);
+        PlanarBlock in(6, 512, 1.0f);
+        PlanarBlock block(6, 512);
         std::vector<float> signal;
         for (int done = 0; done < frames; done += 512) {
             poly.compute(512, in.channels(), block.channels());
-            signal.insert(signal.end(), block.data[0].begin(), block.data[0].end());
+            signal.insert(signal.end(), block.samples[0].begin(), block.samples[0].end());
         }
         // The frequency smoother has settled after the first second.
         EXPECT_NEAR(measuredFrequency(signal, rate, rate), c.frequency, 0.5);

@@ -1,6 +1,7 @@
 // render --set INDEX=VALUE: parameter writes after init, before the first block.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "render_run.h"
 #include "scratch_dir.h"
 #include "sound.h"
+#include "zelvo_plugin.h"
 
 namespace {
 
@@ -21,27 +23,26 @@ double rmsOf(const Sound& sound)
 }
 
 struct VolumeCase {
-    const char* voices;
-    const char* volumeIndex;
+    int voices;
 };
 
 void PrintTo(const VolumeCase& c, std::ostream* os)
 {
-    *os << c.voices << " voices, volume at index " << c.volumeIndex;
+    *os << c.voices << " voices";
 }
 
 class VolumeWriteTest : public ScratchDirParamTest<VolumeCase> {};
 
-// "volume" is index 1 with one voice and index 2 (after "Panic") with more;
-// with more, the group control carries the write to every voice.
+// With more than one voice, the group control carries the write to every voice.
 TEST_P(VolumeWriteTest, twenty_decibels_more_volume_makes_every_voice_ten_times_louder)
 {
-    const VolumeCase& c = GetParam();
+    const std::string voices = std::to_string(GetParam().voices);
+    const std::string volume = std::to_string(Zelvo_parameterIndex(GetParam().voices, ZELVO_PARAMETER_VOLUME));
     std::vector<Sound> renders;
     for (const std::string level : {"-32", "-12"}) {
         const std::string wavPath = path("volume" + level + ".wav");
         const RenderRun run =
-            runRender({"--voices", c.voices, "--set", std::string(c.volumeIndex) + "=" + level, "--out", wavPath});
+            runRender({"--voices", voices, "--set", volume + "=" + level, "--out", wavPath});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         renders.push_back(readSound(wavPath));
     }
@@ -49,16 +50,19 @@ TEST_P(VolumeWriteTest, twenty_decibels_more_volume_makes_every_voice_ten_times_
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, VolumeWriteTest,
-                         ::testing::Values(VolumeCase{"1", "1"}, VolumeCase{"2", "2"}, VolumeCase{"4", "2"}));
+                         ::testing::Values(VolumeCase{1}, VolumeCase{2}, VolumeCase{4}));
 
 struct OutsideCase {
-    const char* voices;
-    const char* write;
+    int voices;
+    int index;
+    const char* value;
+
+    std::string write() const { return std::to_string(index) + "=" + value; }
 };
 
 void PrintTo(const OutsideCase& c, std::ostream* os)
 {
-    *os << c.voices << " voices, --set " << c.write;
+    *os << c.voices << " voices, --set " << c.write();
 }
 
 class OutsideIndexTest : public ScratchDirParamTest<OutsideCase> {};
@@ -66,9 +70,10 @@ class OutsideIndexTest : public ScratchDirParamTest<OutsideCase> {};
 TEST_P(OutsideIndexTest, a_write_outside_the_parameter_table_changes_nothing)
 {
     const OutsideCase& c = GetParam();
-    const RenderRun plain = runRender({"--voices", c.voices, "--seconds", "1", "--out", path("plain.wav")});
+    const std::string voices = std::to_string(c.voices);
+    const RenderRun plain = runRender({"--voices", voices, "--seconds", "1", "--out", path("plain.wav")});
     const RenderRun written =
-        runRender({"--voices", c.voices, "--seconds", "1", "--set", c.write, "--out", path("written.wav")});
+        runRender({"--voices", voices, "--seconds", "1", "--set", c.write(), "--out", path("written.wav")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ASSERT_EQ(written.exitCode, 0) << written.err;
     const Sound expected = readSound(path("plain.wav"));
@@ -78,8 +83,9 @@ TEST_P(OutsideIndexTest, a_write_outside_the_parameter_table_changes_nothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, OutsideIndexTest,
-                         ::testing::Values(OutsideCase{"1", "2=0"}, OutsideCase{"4", "3=0"},
-                                           OutsideCase{"4", "-1=0"}, OutsideCase{"4", "2147483647=1"}));
+                         ::testing::Values(OutsideCase{1, Zelvo_parameterCount(1), "0"},
+                                           OutsideCase{4, Zelvo_parameterCount(4), "0"}, OutsideCase{4, -1, "0"},
+                                           OutsideCase{4, INT_MAX, "1"}));
 
 class MalformedWriteTest : public ScratchDirParamTest<const char*> {};
 

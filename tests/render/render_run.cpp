@@ -11,17 +11,9 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {
+#include "support/whole_file.h"
 
-std::string readAll(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    return text;
-}
+namespace {
 
 // Reads the terminal until every writer has closed its side.
 std::string readTerminal(int master)
@@ -104,8 +96,8 @@ RenderRun runRender(const std::vector<std::string>& arguments, bool terminalStde
     if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
     }
-    run.out = readAll(out);
-    run.err = terminalStderr ? terminalText : readAll(err);
+    run.out = readWholeFile(out);
+    run.err = terminalStderr ? terminalText : readWholeFile(err);
     std::fclose(out);
     if (err != nullptr) std::fclose(err);
     return run;

@@ -36,13 +36,34 @@ inline void PrintTo(const RecordedCall& c, std::ostream* out)
     *out << describeCall(c);
 }
 
-// An expected call, its fields in RecordedCall's order; tests take it in with
-// `using recorded::call;`.
+// Expected calls: `call` takes the fields in RecordedCall's order (tests take
+// it in with `using recorded::call;`); the others build one kind of call.
 namespace recorded {
 inline RecordedCall call(const std::string& op, const std::string& label, const std::string& value = "",
                          float* zone = nullptr, float init = 0, float min = 0, float max = 0, float step = 0)
 {
     return {op, label, value, zone, init, min, max, step};
+}
+
+inline RecordedCall box(const std::string& op, const std::string& label = "")
+{
+    return call(op, label);
+}
+
+inline RecordedCall control(const std::string& op, const std::string& label, float* zone, float init = 0,
+                            float min = 0, float max = 0, float step = 0)
+{
+    return call(op, label, "", zone, init, min, max, step);
+}
+
+inline RecordedCall declare(float* zone, const std::string& key, const std::string& value)
+{
+    return call("declare", key, value, zone);
+}
+
+inline RecordedCall soundfile(const std::string& label, const std::string& url)
+{
+    return call("addSoundfile", label, url);
 }
 }  // namespace recorded
 

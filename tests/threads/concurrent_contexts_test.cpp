@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -119,8 +121,10 @@ void awaitBlocks(const std::vector<std::unique_ptr<Player>>& players, const std:
 }
 
 // Standard output goes to /dev/null while it lives: the steals print a line
-// each, which would only flood the log.
+// each, which would only flood the log. (On Windows the lines go to the
+// standard output handle, which is left alone.)
 class QuietStdout {
+#ifndef _WIN32
 public:
     QuietStdout()
     {
@@ -138,6 +142,7 @@ public:
 
 private:
     int saved;
+#endif
 };
 
 // Contexts processing on several threads while the main thread creates,

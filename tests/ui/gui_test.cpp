@@ -103,16 +103,18 @@ TEST_F(ZoneRegistry, AFreshItemCachesTheSentinelSoItsFirstComparisonDiffers)
     EXPECT_EQ(a->cache(), -123456.65625);
 }
 
-// Writes that must leave the zone as it was and call nobody.
+// Writes that must leave the zone as it was and call nobody. The cache takes
+// the value, unless the value is not a number.
 struct UnwrittenCase {
     const char* name;
     float zoneBefore;
     float value;
+    double cacheAfter;
 };
 
 class UnwrittenZone : public ::testing::TestWithParam<UnwrittenCase> {};
 
-TEST_P(UnwrittenZone, LeavesTheZoneAndTellsNobodyButUpdatesTheCache)
+TEST_P(UnwrittenZone, LeavesTheZoneAndTellsNobodyAndCachesOnlyANumber)
 {
     const UnwrittenCase& c = GetParam();
     GUI gui;
@@ -129,18 +131,14 @@ TEST_P(UnwrittenZone, LeavesTheZoneAndTellsNobodyButUpdatesTheCache)
         EXPECT_EQ(zone, c.zoneBefore);
     }
     EXPECT_TRUE(reflected.empty());
-    if (std::isnan(c.value)) {
-        EXPECT_TRUE(std::isnan(a->cache()));
-    } else {
-        EXPECT_EQ(a->cache(), c.value);
-    }
+    EXPECT_EQ(a->cache(), c.cacheAfter);
     EXPECT_EQ(b->cache(), -123456.65625);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, UnwrittenZone,
-                         ::testing::Values(UnwrittenCase{"ZoneAlreadyHoldsTheValue", 0.5f, 0.5f},
-                                           UnwrittenCase{"ValueIsNaN", 0.0f, kNaN},
-                                           UnwrittenCase{"ZoneHoldsNaN", kNaN, 0.5f}),
+                         ::testing::Values(UnwrittenCase{"ZoneAlreadyHoldsTheValue", 0.5f, 0.5f, 0.5},
+                                           UnwrittenCase{"ValueIsNaN", 0.0f, kNaN, -123456.65625},
+                                           UnwrittenCase{"ZoneHoldsNaN", kNaN, 0.5f, 0.5}),
                          [](const ::testing::TestParamInfo<UnwrittenCase>& info) { return info.param.name; });
 
 TEST_F(ZoneRegistry, AnItemWhoseCacheIsNaNIsNotReflected)
@@ -153,6 +151,22 @@ TEST_F(ZoneRegistry, AnItemWhoseCacheIsNaNIsNotReflected)
     a->modifyZone(0.5f);
 
     EXPECT_EQ(reflected, (std::vector<std::string>{"C"}));
+}
+
+TEST_F(ZoneRegistry, AnItemThatWasGivenNaNIsStillReflectedByLaterWrites)
+{
+    auto* a = new RecordingItem(&gui, &zone, "A", &reflected);
+    auto* b = new RecordingItem(&gui, &zone, "B", &reflected);
+    b->modifyZone(0.25f);
+    reflected.clear();
+
+    b->modifyZone(kNaN);
+    EXPECT_EQ(b->cache(), 0.25);
+    a->modifyZone(0.5f);
+    a->modifyZone(0.75f);
+
+    EXPECT_EQ(reflected, (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(zone, 0.75f);
 }
 
 TEST_F(ZoneRegistry, TheTimedWriteChangesNothing)

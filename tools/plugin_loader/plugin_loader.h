@@ -5,7 +5,8 @@
 
 #include "plugin_api.h"
 
-// A plug-in library opened with dlopen for as long as this object lives.
+// A plug-in library opened with the system's loader (dlopen, LoadLibraryW)
+// for as long as this object lives.
 class PluginLoader {
 public:
     // Throws std::runtime_error with the loader's reason when the library

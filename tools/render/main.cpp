@@ -27,18 +27,10 @@ constexpr double kTailSeconds = 1.0;
 // half of full scale.
 constexpr double kMixPeak = 0.5;
 
-// Where "volume" sits in the plug-in's parameter table: after "freq" with one
-// voice, after "Panic" and "freq" with two or more; no table without voices.
-int volumeIndex(int voices)
-{
-    if (voices < 1) return -1;
-    return voices == 1 ? 1 : 2;
-}
-
 std::vector<ParameterWrite> parameterWrites(const RenderOptions& options)
 {
     std::vector<ParameterWrite> writes;
-    const int index = volumeIndex(options.voices);
+    const int index = Zelvo_parameterIndex(options.voices, ZELVO_PARAMETER_VOLUME);
     if (index >= 0) {
         ParameterWrite headroom;
         headroom.index = index;

@@ -50,9 +50,9 @@ struct Range {
 // The parameter list the public header documents.
 Range documentedRange(int voices, int index)
 {
-    static const Range oneVoice[] = {{20.0f, 24000.0f}, {-96.0f, 0.0f}};
-    static const Range group[] = {{0.0f, 1.0f}, {20.0f, 24000.0f}, {-96.0f, 0.0f}};
-    return voices == 1 ? oneVoice[index] : group[index];
+    if (index == Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC)) return {0.0f, 1.0f};
+    if (index == Zelvo_parameterIndex(voices, ZELVO_PARAMETER_FREQ)) return {20.0f, 24000.0f};
+    return {-96.0f, 0.0f};
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ CheckedContext::CheckedContext(const ZelvoPluginApi& api, const GainBound& bound
       handle(nullptr),
       blockSize(blockSize),
       voices(voices),
-      parameterCount(voices < 1 ? 0 : (voices == 1 ? 2 : 3))
+      parameterCount(Zelvo_parameterCount(voices))
 {
     handle = api.Zelvo_contextNew(blockSize, voices);
     findings.calls++;
@@ -270,12 +270,13 @@ void CheckedContext::setParameter(RandomSource& random)
 
 void CheckedContext::pressPanic(RandomSource& random)
 {
-    if (voices < 2) return;
-    api.Zelvo_setParameterValue(handle, 0, 1.0f);
+    const int panic = Zelvo_parameterIndex(voices, ZELVO_PARAMETER_PANIC);
+    if (panic < 0) return;
+    api.Zelvo_setParameterValue(handle, panic, 1.0f);
     findings.calls++;
     // Pressed and released between blocks, or left pressed for a while.
     if (random.chance(0.5)) {
-        api.Zelvo_setParameterValue(handle, 0, 0.0f);
+        api.Zelvo_setParameterValue(handle, panic, 0.0f);
         findings.calls++;
     }
 }

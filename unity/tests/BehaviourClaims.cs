@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using System.Threading;
 using UnityEngine;
 
@@ -9,44 +8,6 @@ namespace Zelvo.Kavrel.Checks
     // messages called by name, the audio callback from an audio thread.
     public static class BehaviourClaims
     {
-        private sealed class Driven
-        {
-            public readonly ZelvoInstrumentBehaviour Component = new ZelvoInstrumentBehaviour();
-            public readonly Action<float[], int> AudioFilterRead;
-            private readonly Action awake, enable, disable, destroy;
-
-            public Driven(int voices, bool toneOnly)
-            {
-                Component.Voices = voices;
-                Component.ToneOnly = toneOnly;
-                awake = Message<Action>("Awake");
-                enable = Message<Action>("OnEnable");
-                disable = Message<Action>("OnDisable");
-                destroy = Message<Action>("OnDestroy");
-                AudioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
-            }
-
-            public void Awake() { awake(); }
-            public void Enable() { enable(); }
-            public void Disable() { disable(); }
-            public void Destroy() { destroy(); }
-
-            private T Message<T>(string name) where T : class
-            {
-                MethodInfo method = typeof(ZelvoInstrumentBehaviour).GetMethod(
-                    name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
-                return Delegate.CreateDelegate(typeof(T), Component, method) as T;
-            }
-
-            public static Driven Started(int voices, bool toneOnly)
-            {
-                var driven = new Driven(voices, toneOnly);
-                driven.Awake();
-                driven.Enable();
-                return driven;
-            }
-        }
-
         private static float Peak(float[] data)
         {
             float peak = 0;
@@ -55,16 +16,10 @@ namespace Zelvo.Kavrel.Checks
             return peak;
         }
 
-        private static void UseDevice(int bufferLength, int sampleRate)
-        {
-            AudioSettings.BufferLength = bufferLength;
-            AudioSettings.SampleRate = sampleRate;
-        }
-
         [Claim("the component makes queued calls at the start of the next audio block")]
         public static void QueuedCallsPlayAtTheNextBlock()
         {
-            UseDevice(256, 48000);
+            Device.Use(256, 48000);
             Driven driven = Driven.Started(4, true);
             try {
                 var data = new float[256 * 2];
@@ -86,7 +41,7 @@ namespace Zelvo.Kavrel.Checks
         public static void LongHostBlocksInChunks()
         {
             const int blockSize = 256, frames = 3 * blockSize + 17, channels = 2;
-            UseDevice(blockSize, 48000);
+            Device.Use(blockSize, 48000);
             Driven driven = Driven.Started(4, false);
             try {
                 using (var reference = new ZelvoInstrument(blockSize, 4)) {
@@ -114,7 +69,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("while disabled the component passes audio untouched and keeps calls for the next enable")]
         public static void DisabledPassesAudioAndKeepsCalls()
         {
-            UseDevice(128, 48000);
+            Device.Use(128, 48000);
             Driven driven = Driven.Started(2, true);
             try {
                 driven.Disable();
@@ -138,10 +93,10 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        [Claim("a change of audio device rebuilds the instrument at the new block size and rate")]
+        [Claim("a change of audio device rebuilds the instrument at the new block size and rate, with its held notes")]
         public static void ReconfigurationRebuilds()
         {
-            UseDevice(256, 48000);
+            Device.Use(256, 48000);
             Driven driven = Driven.Started(4, false);
             try {
                 driven.Component.NoteOn(60, 100);
@@ -149,6 +104,7 @@ namespace Zelvo.Kavrel.Checks
                 AudioSettings.Reconfigure(128, 44100);
                 using (var reference = new ZelvoInstrument(128, 4)) {
                     reference.Init(44100);
+                    reference.KeyOn(60, 100);
                     reference.KeyOn(69, 100);
                     driven.Component.NoteOn(69, 100);
                     float[] expected = Score.Pattern(300 * 2, 8);
@@ -169,7 +125,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("the component's audio callback allocates no managed memory")]
         public static void AudioCallbackAllocatesNothing()
         {
-            UseDevice(256, 48000);
+            Device.Use(256, 48000);
             Driven driven = Driven.Started(4, true);
             try {
                 var data = new float[512 * 2];
@@ -195,7 +151,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("the component survives 50 enable and disable cycles while audio and note threads keep calling it")]
         public static void EnableDisableUnderLoad()
         {
-            UseDevice(256, 48000);
+            Device.Use(256, 48000);
             Driven driven = Driven.Started(4, true);
             bool stop = false;
             Exception failure = null;

@@ -35,39 +35,32 @@ namespace Zelvo.Kavrel.Checks
             GC.Collect();
         }
 
-        [Claim("1000 create, init, play and dispose cycles leave no native memory behind")]
+        // (claim, dispose each instrument, collect while creating)
+        private static readonly Tuple<string, bool, bool>[] CycleCases = {
+            Tuple.Create("create, init, play and dispose", true, false),
+            // Let the finalizer thread release earlier ones while this thread
+            // goes on creating.
+            Tuple.Create("create, init and play, then drop without Dispose while new ones are made", false, true),
+        };
+
+        [Claim("1000 cycles leave no native memory behind, disposed or dropped for the finalizer")]
         public static void ThousandCycles()
         {
             var block = new float[512 * 2];
-            for (int i = 0; i < 50; i++)
-                Cycle(block, true);
-            SettleFinalizers();
-            long before = ResidentKiB();
-            for (int i = 0; i < 1000; i++)
-                Cycle(block, true);
-            SettleFinalizers();
-            long growth = ResidentKiB() - before;
-            Check.That(growth < AllowedGrowthKiB, "resident memory grew by " + growth + " KiB");
-        }
-
-        [Claim("instruments dropped without Dispose are freed by the finalizer, even while new ones are made")]
-        public static void ForgottenInstrumentsAreFreed()
-        {
-            var block = new float[512 * 2];
-            for (int i = 0; i < 50; i++)
-                Cycle(block, false);
-            SettleFinalizers();
-            long before = ResidentKiB();
-            for (int i = 0; i < 1000; i++) {
-                Cycle(block, false);
-                // Let the finalizer thread release earlier ones while this
-                // thread goes on creating.
-                if (i % 100 == 99)
-                    GC.Collect();
+            foreach (var c in CycleCases) {
+                for (int i = 0; i < 50; i++)
+                    Cycle(block, c.Item2);
+                SettleFinalizers();
+                long before = ResidentKiB();
+                for (int i = 0; i < 1000; i++) {
+                    Cycle(block, c.Item2);
+                    if (c.Item3 && i % 100 == 99)
+                        GC.Collect();
+                }
+                SettleFinalizers();
+                long growth = ResidentKiB() - before;
+                Check.That(growth < AllowedGrowthKiB, c.Item1 + ": resident memory grew by " + growth + " KiB");
             }
-            SettleFinalizers();
-            long growth = ResidentKiB() - before;
-            Check.That(growth < AllowedGrowthKiB, "resident memory grew by " + growth + " KiB");
         }
     }
 }

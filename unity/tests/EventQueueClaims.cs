@@ -6,10 +6,10 @@ namespace Zelvo.Kavrel.Checks
 {
     public static class EventQueueClaims
     {
-        [Claim("the event queue rounds its capacity up to a power of two and refuses a capacity below 1")]
+        [Claim("the event queue rounds its capacity up to a power of two, at least 2, and refuses a capacity below 1")]
         public static void Capacity()
         {
-            var cases = new[] { new[] { 1, 1 }, new[] { 3, 4 }, new[] { 4, 4 }, new[] { 1000, 1024 } };
+            var cases = new[] { new[] { 1, 2 }, new[] { 2, 2 }, new[] { 3, 4 }, new[] { 4, 4 }, new[] { 1000, 1024 } };
             foreach (int[] c in cases)
                 Check.Equal(c[1], new ZelvoEventQueue(c[0]).Capacity, "capacity asked " + c[0]);
             Check.Throws<ArgumentOutOfRangeException>(() => new ZelvoEventQueue(0), "capacity 0");
@@ -139,6 +139,56 @@ namespace Zelvo.Kavrel.Checks
 
         private static readonly TimeSpan Patience = TimeSpan.FromSeconds(60);
 
+        // Two producer threads run produce(0) and produce(1) while a third
+        // plays the audio thread: between 64-frame blocks of `instrument` it
+        // calls drain (which returns how many events it applied), and after
+        // both producers are done it drains until nothing is left.
+        private static void Race(ZelvoInstrument instrument, Func<int> drain, Action<int> produce)
+        {
+            int producersDone = 0;
+            Exception audioFailure = null;
+            var clock = System.Diagnostics.Stopwatch.StartNew();
+            var audio = new Thread(() => {
+                try {
+                    var block = new float[64 * 2];
+                    while (true) {
+                        bool finished = Volatile.Read(ref producersDone) == 2;
+                        if (clock.Elapsed > Patience)
+                            throw new CheckFailed("the audio thread gave up waiting for the producers");
+                        int drained;
+                        do
+                            drained = drain();
+                        while (finished && drained > 0);
+                        if (finished)
+                            break;
+                        instrument.Process(block, 64, 2);
+                    }
+                } catch (Exception e) {
+                    audioFailure = e;
+                }
+            });
+            var producers = new Thread[2];
+            for (int p = 0; p < 2; p++) {
+                int producer = p;
+                producers[p] = new Thread(() => {
+                    produce(producer);
+                    Interlocked.Increment(ref producersDone);
+                });
+            }
+            audio.IsBackground = true;
+            audio.Start();
+            foreach (Thread t in producers) {
+                t.IsBackground = true;
+                t.Start();
+            }
+            foreach (Thread t in producers.Concat(new[] { audio })) {
+                if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
+                    throw new CheckFailed("a producer or the audio thread is stuck");
+            }
+            if (audioFailure != null)
+                throw new CheckFailed("audio thread failed: " + audioFailure);
+        }
+
         // Two producers each send `count` numbered parameter writes while a
         // third thread plays the audio thread: it drains, records and applies
         // them between blocks.
@@ -148,61 +198,30 @@ namespace Zelvo.Kavrel.Checks
             var received = new int[2][] { new int[count], new int[count] };
             var receivedCount = new int[2];
             var refused = new long[2];
-            int producersDone = 0;
             float lastApplied = float.NaN;
-            Exception audioFailure = null;
 
             using (var instrument = new ZelvoInstrument(64, 1)) {
                 instrument.Init(48000);
-                var clock = System.Diagnostics.Stopwatch.StartNew();
-                var audio = new Thread(() => {
-                    try {
-                        var block = new float[64 * 2];
-                        ZelvoEvent item;
-                        while (true) {
-                            bool finished = Volatile.Read(ref producersDone) == 2;
-                            if (clock.Elapsed > Patience)
-                                throw new CheckFailed("the audio thread gave up waiting for the producers");
-                            while (queue.TryDequeue(out item)) {
-                                int producer = item.Channel;
-                                received[producer][receivedCount[producer]++] = item.Amount;
-                                item.ApplyTo(instrument);
-                                lastApplied = item.Value;
-                            }
-                            if (finished)
-                                break;
-                            instrument.Process(block, 64, 2);
-                        }
-                    } catch (Exception e) {
-                        audioFailure = e;
+                Race(instrument, () => {
+                    int taken = 0;
+                    ZelvoEvent item;
+                    while (queue.TryDequeue(out item)) {
+                        int producer = item.Channel;
+                        received[producer][receivedCount[producer]++] = item.Amount;
+                        item.ApplyTo(instrument);
+                        lastApplied = item.Value;
+                        taken++;
+                    }
+                    return taken;
+                }, producer => {
+                    for (int n = 0; n < count; n++) {
+                        var item = ZelvoEvent.SetParameter(1, -(producer * count + n) / 1000f);
+                        item.Channel = producer;
+                        item.Amount = n;
+                        if (!queue.TryEnqueue(item))
+                            refused[producer]++;
                     }
                 });
-                var producers = new Thread[2];
-                for (int p = 0; p < 2; p++) {
-                    int producer = p;
-                    producers[p] = new Thread(() => {
-                        for (int n = 0; n < count; n++) {
-                            var item = ZelvoEvent.SetParameter(1, -(producer * count + n) / 1000f);
-                            item.Channel = producer;
-                            item.Amount = n;
-                            if (!queue.TryEnqueue(item))
-                                refused[producer]++;
-                        }
-                        Interlocked.Increment(ref producersDone);
-                    });
-                }
-                audio.IsBackground = true;
-                audio.Start();
-                foreach (Thread t in producers) {
-                    t.IsBackground = true;
-                    t.Start();
-                }
-                foreach (Thread t in producers.Concat(new[] { audio })) {
-                    if (!t.Join(Patience + TimeSpan.FromSeconds(5)))
-                        throw new CheckFailed("a producer or the audio thread is stuck");
-                }
-                if (audioFailure != null)
-                    throw new CheckFailed("audio thread failed: " + audioFailure);
 
                 for (int p = 0; p < 2; p++) {
                     string name = string.Format("capacity {0}, producer {1}", capacity, p);
@@ -230,6 +249,56 @@ namespace Zelvo.Kavrel.Checks
         public static void ProducersOverfilling()
         {
             RunProducersAndAudioThread(16, 200000, false);
+        }
+
+        // Two producers, each writing its own parameter of a four-voice
+        // instrument, while a third thread drains the queue between blocks
+        // exactly as the component does. Each producer's last write is
+        // retried until it fits, so it must be the value left at the end.
+        private static void DrainWhileProducing(int capacity, int count)
+        {
+            var queue = new ZelvoEventQueue(capacity);
+            var memory = new ZelvoInstrumentMemory(4);
+            ZelvoParameter[] written = { ZelvoParameter.Freq, ZelvoParameter.Volume };
+            var offered = new long[2];
+            var last = new float[2];
+            long applied = 0;
+            string name = "capacity " + capacity;
+
+            using (var instrument = new ZelvoInstrument(64, 4)) {
+                instrument.Init(48000);
+                Race(instrument, () => {
+                    int drained = queue.DrainTo(instrument, memory);
+                    applied += drained;
+                    return drained;
+                }, producer => {
+                    for (int n = 0; n < count; n++) {
+                        float value = producer * 1000000 + n;
+                        var item = ZelvoEvent.SetParameter(written[producer], value);
+                        bool final = n == count - 1;
+                        do
+                            offered[producer]++;
+                        while (!queue.TryEnqueue(item) && final);
+                        last[producer] = value;
+                    }
+                });
+                Check.Equal(offered[0] + offered[1], applied + queue.DroppedCount,
+                            name + ": events applied plus dropped against events offered");
+                for (int p = 0; p < 2; p++) {
+                    float remembered;
+                    Check.Same(last[p], instrument.GetParameter(written[p]), name + ": last " + written[p] + " applied");
+                    Check.That(memory.TryGetValue(written[p], out remembered), name + ": no " + written[p] + " remembered");
+                    Check.Same(last[p], remembered, name + ": last " + written[p] + " remembered");
+                }
+            }
+        }
+
+        [Claim("draining as the component does while two producers add: applied plus dropped is offered, the last value wins")]
+        public static void DrainWhileProducersAdd()
+        {
+            // (capacity, events per producer): room to spare, then overfilled.
+            foreach (int[] c in new[] { new[] { 1 << 18, 100000 }, new[] { 16, 200000 }, new[] { 1, 50000 } })
+                DrainWhileProducing(c[0], c[1]);
         }
     }
 }

@@ -7,7 +7,9 @@ using System.Text.RegularExpressions;
 namespace Zelvo.Kavrel.Checks
 {
     // The package folder as the engine imports it: an immutable package needs
-    // a committed .meta with a stable GUID for every file and folder.
+    // a committed .meta with a stable GUID for every file and folder, except
+    // in folders whose names end in "~" (documentation, samples), which the
+    // engine does not import at all.
     public static class PackageClaims
     {
         private const string PluginPath = "Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so";
@@ -22,7 +24,26 @@ namespace Zelvo.Kavrel.Checks
             return Directory.GetFileSystemEntries(TestProgram.PackageFolder, "*", SearchOption.AllDirectories)
                 .Where(path => !Path.GetFileName(path).StartsWith("."))
                 .Select(Relative)
+                .Where(relative => !IgnoredByTheEngine(relative))
                 .OrderBy(path => path, StringComparer.Ordinal);
+        }
+
+        private static bool IgnoredByTheEngine(string relative)
+        {
+            return relative.Split('/').Any(part => part.EndsWith("~"));
+        }
+
+        [Claim("folders ending in ~ hold no .meta, and have none of their own")]
+        public static void IgnoredFoldersCarryNoMeta()
+        {
+            string[] inIgnored = Directory.GetFileSystemEntries(TestProgram.PackageFolder, "*", SearchOption.AllDirectories)
+                .Select(Relative)
+                .Where(relative => IgnoredByTheEngine(relative) || IgnoredByTheEngine(relative.Replace(".meta", "")))
+                .Where(relative => relative.EndsWith(".meta"))
+                .ToArray();
+            Check.Equal("", string.Join(" ", inIgnored), ".meta files in or for folders the engine ignores");
+            Check.That(Directory.Exists(Path.Combine(TestProgram.PackageFolder, "Documentation~")), "no Documentation~");
+            Check.That(Directory.Exists(Path.Combine(TestProgram.PackageFolder, "Samples~")), "no Samples~");
         }
 
         private static string Importer(string relative)

@@ -111,5 +111,61 @@ namespace Zelvo.Kavrel.Checks
                 Check.Same(880f, instrument.GetParameter(0), "freq after pitch 81");
             }
         }
+    
+        [Claim("named parameters resolve to the index of each voice count, with the library's ranges")]
+        public static void NamedParametersFollowTheVoiceCount()
+        {
+            // (voices, Panic, Freq, Volume) as indices; -1 where absent.
+            var layouts = new[] {
+                new[] { 0, -1, -1, -1 }, new[] { 1, -1, 0, 1 }, new[] { 2, 0, 1, 2 }, new[] { 5, 0, 1, 2 },
+            };
+            var ranges = new[] { new[] { 0f, 1f }, new[] { 20f, 24000f }, new[] { -96f, 0f } };
+            foreach (int[] layout in layouts) {
+                using (var instrument = new ZelvoInstrument(64, layout[0])) {
+                    instrument.Init(48000);
+                    for (int name = 0; name < 3; name++) {
+                        var parameter = (ZelvoParameter)name;
+                        string what = string.Format("{0} voices, {1}", layout[0], parameter);
+                        int index = layout[name + 1];
+                        Check.Equal(index, instrument.IndexOf(parameter), what + ": index");
+                        Check.Equal(index >= 0, instrument.HasParameter(parameter), what + ": present");
+                        if (index < 0) {
+                            Check.That(!instrument.SetParameter(parameter, 0.5f), what + ": write accepted");
+                            Check.Throws<ArgumentException>(() => instrument.GetParameter(parameter), what + ": read");
+                            Check.Throws<ArgumentException>(() => instrument.GetParameterMin(parameter), what + ": min");
+                            continue;
+                        }
+                        Check.Same(ranges[name][0], instrument.GetParameterMin(parameter), what + ": min");
+                        Check.Same(ranges[name][1], instrument.GetParameterMax(parameter), what + ": max");
+                        float value = name == 0 ? 0f : ranges[name][0] + 7.5f;
+                        Check.That(instrument.SetParameter(parameter, value), what + ": write refused");
+                        Check.Same(value, instrument.GetParameter(index), what + ": value at its index");
+                        Check.Same(value, instrument.GetParameter(parameter), what + ": value by name");
+                    }
+                }
+            }
+            var missing = Check.Throws<ArgumentException>(() => {
+                using (var single = new ZelvoInstrument(64, 1))
+                    single.GetParameter(ZelvoParameter.Panic);
+            }, "Panic of one voice");
+            Check.That(missing.Message.Contains("1 voice") && missing.Message.Contains("Panic"),
+                       "the message does not say what is missing: " + missing.Message);
+        }
+
+        [Claim("every index of the table has exactly one name, and names map back to their index")]
+        public static void LayoutNamesAndIndicesAgree()
+        {
+            foreach (int voices in new[] { -1, 0, 1, 2, 3, 16 }) {
+                int count = ZelvoParameterLayout.Count(voices);
+                for (int index = -1; index <= 3; index++) {
+                    ZelvoParameter name;
+                    bool named = ZelvoParameterLayout.TryGetName(index, voices, out name);
+                    string what = voices + " voices, index " + index;
+                    Check.Equal(index >= 0 && index < count, named, what + ": named");
+                    if (named)
+                        Check.Equal(index, ZelvoParameterLayout.IndexOf(name, voices), what + ": back to its index");
+                }
+            }
+        }
     }
 }

@@ -8,7 +8,8 @@ namespace Zelvo.Kavrel.Checks
 {
     // Runs every [Claim] of this program and ends with "N passed, M failed".
     // With "--replay SCORE OUTPUT" it instead plays one score through the
-    // binding, for tests that need the output of a separate process.
+    // binding, and with "--without-library" it starts components in a process
+    // that cannot load the plug-in, for tests that need a separate process.
     public static class TestProgram
     {
         // Where the pieces of the build are, from the command line.
@@ -26,6 +27,8 @@ namespace Zelvo.Kavrel.Checks
         {
             if (args.Length == 3 && args[0] == "--replay")
                 return Replay(args[1], args[2]);
+            if (args.Length == 1 && args[0] == UnloadableClaims.ProbeOption)
+                return UnloadableClaims.Probe();
 
             string only = null;
             for (int i = 0; i + 1 < args.Length; i += 2) {

@@ -20,12 +20,24 @@ fail() {
     exit 1
 }
 
-grep -qx 'package/package.json' <<<"$listing" || fail "no package.json"
-grep -qx 'package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so' <<<"$listing" || fail "no plug-in"
+# What the package must carry besides its scripts, one file a line.
+expected_files=(
+    package/package.json
+    package/README.md
+    package/CHANGELOG.md
+    package/LICENSE.md
+    package/Documentation~/index.md
+    package/Samples~/KeyboardPhrase/KeyboardPhrase.cs
+    package/Samples~/ScriptedParameters/ScriptedParameters.cs
+    package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so
+)
+for file in "${expected_files[@]}"; do
+    grep -qxF "$file" <<<"$listing" || fail "no $file"
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tar xzf "$tarball" -C "$work" package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so
+tar xzf "$tarball" -C "$work"
 cmp -s "$work/package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so" "$plugin" ||
     fail "the packed plug-in is not the one built in this run"
 
@@ -33,10 +45,46 @@ expected_metas=$(cd "$source" && find . -name '*.meta' | sed 's|^\./|package/|' 
 packed_metas=$(grep '\.meta$' <<<"$listing" || true)
 [[ "$expected_metas" == "$packed_metas" ]] || fail "the .meta files differ: $(diff <(echo "$expected_metas") <(echo "$packed_metas"))"
 
-# Every packed file has its .meta (folders appear in the tarball only through their files).
+# Every packed file has its .meta (folders appear in the tarball only through
+# their files), except inside folders ending in "~", which Unity does not
+# import: those carry no .meta at all.
 while read -r entry; do
+    if [[ "$entry" == *'~/'* ]]; then
+        [[ "$entry" == *.meta ]] && fail "$entry: Unity ignores folders ending in ~, so they need no .meta"
+        continue
+    fi
     [[ "$entry" == *.meta ]] && continue
-    grep -qx "$entry.meta" <<<"$listing" || fail "$entry has no .meta"
+    grep -qxF "$entry.meta" <<<"$listing" || fail "$entry has no .meta"
 done <<<"$listing"
+
+# The manifest as the Package Manager reads it: the fields it shows, and
+# every sample and document it points to present in the package.
+node - "$work/package" <<'CHECK' || fail "package.json is incomplete"
+const fs = require('fs');
+const path = require('path');
+const root = process.argv[2];
+const manifest = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+const problems = [];
+for (const field of ['name', 'version', 'displayName', 'description', 'unity', 'license', 'author',
+                     'keywords', 'documentationUrl', 'changelogUrl', 'samples'])
+    if (manifest[field] === undefined) problems.push('no ' + field);
+if (manifest.license !== 'BSD-3-Clause') problems.push('license ' + manifest.license);
+if (!manifest.author || !manifest.author.name) problems.push('author without a name');
+for (const field of ['documentationUrl', 'changelogUrl', 'licensesUrl']) {
+    const prefix = 'Packages/' + manifest.name + '/';
+    const url = manifest[field] || '';
+    if (!url.startsWith(prefix) || !fs.existsSync(path.join(root, url.slice(prefix.length))))
+        problems.push(field + ' ' + url + ' is not a file of the package');
+}
+for (const sample of manifest.samples || []) {
+    const folder = path.join(root, sample.path || '');
+    if (!sample.displayName || !sample.description) problems.push('a sample without a name or description');
+    if (!sample.path || !sample.path.endsWith('~') && !sample.path.includes('~/'))
+        problems.push('sample ' + sample.path + ' is not in a folder Unity ignores');
+    if (!fs.existsSync(folder) || !fs.readdirSync(folder).some(f => f.endsWith('.cs')))
+        problems.push('sample ' + sample.path + ' holds no script');
+}
+if (problems.length) { console.error(problems.join('\n')); process.exit(1); }
+CHECK
 
 echo "the tarball carries the plug-in and $(wc -l <<<"$packed_metas") .meta files"

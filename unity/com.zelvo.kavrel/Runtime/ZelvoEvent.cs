@@ -7,19 +7,29 @@ namespace Zelvo.Kavrel
         ControlChange,
         AllNotesOff,
         SetParameter,
+        SetNamedParameter,
     }
 
-    // One instrument call, recorded on any thread and made later on the audio
-    // thread. A plain value: queuing it allocates nothing.
+    /// <summary>
+    /// One instrument call, recorded on any thread and made later on the audio
+    /// thread. A plain value: queuing it allocates nothing.
+    /// </summary>
     public struct ZelvoEvent
     {
         public ZelvoEventKind Kind;
         public int Channel;
-        // The pitch, the controller number or the parameter index.
+        /// <summary>
+        /// The pitch, the controller number, the parameter index or, for a
+        /// named parameter, its ZelvoParameter.
+        /// </summary>
         public int Number;
-        // The velocity, the controller value, or 1 for a hard all-notes-off.
+        /// <summary>
+        /// The velocity, the controller value, or 1 for a hard all-notes-off.
+        /// </summary>
         public int Amount;
-        // The parameter value.
+        /// <summary>
+        /// The parameter value.
+        /// </summary>
         public float Value;
 
         public static ZelvoEvent NoteOn(int pitch, int velocity, int channel = 0)
@@ -49,6 +59,15 @@ namespace Zelvo.Kavrel
             return new ZelvoEvent { Kind = ZelvoEventKind.SetParameter, Number = index, Value = value };
         }
 
+        /// <summary>
+        /// Resolved when the call is made on the instrument, for its voice
+        /// count; ignored where the instrument has no such parameter.
+        /// </summary>
+        public static ZelvoEvent SetParameter(ZelvoParameter parameter, float value)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.SetNamedParameter, Number = (int)parameter, Value = value };
+        }
+
         public void ApplyTo(ZelvoInstrument instrument)
         {
             switch (Kind) {
@@ -66,6 +85,9 @@ namespace Zelvo.Kavrel
                 break;
             case ZelvoEventKind.SetParameter:
                 instrument.SetParameter(Number, Value);
+                break;
+            case ZelvoEventKind.SetNamedParameter:
+                instrument.SetParameter((ZelvoParameter)Number, Value);
                 break;
             }
         }

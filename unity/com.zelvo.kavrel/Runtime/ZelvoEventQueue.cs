@@ -3,17 +3,19 @@ using System.Threading;
 
 namespace Zelvo.Kavrel
 {
-    // A fixed-capacity queue of instrument calls: any number of threads add,
-    // one thread (the audio thread) takes. Nothing allocates after
-    // construction and nobody waits: a producer that finds the queue full
-    // drops its event and counts the drop; the consumer that finds no
-    // complete event at the head stops draining until its next block.
-    //
-    // Each slot carries a sequence number saying whose turn it is: a
-    // producer claims a position with one compare-and-swap, writes the slot,
-    // then publishes it; the consumer takes it and hands the slot to the
-    // producer one lap later. Events of one producer come out in the order
-    // it added them.
+    /// <summary>
+    /// A fixed-capacity queue of instrument calls: any number of threads add,
+    /// one thread (the audio thread) takes. Nothing allocates after
+    /// construction and nobody waits: a producer that finds the queue full
+    /// drops its event and counts the drop; the consumer that finds no
+    /// complete event at the head stops draining until its next block.
+    ///
+    /// Each slot carries a sequence number saying whose turn it is: a
+    /// producer claims a position with one compare-and-swap, writes the slot,
+    /// then publishes it; the consumer takes it and hands the slot to the
+    /// producer one lap later. Events of one producer come out in the order
+    /// it added them.
+    /// </summary>
     public sealed class ZelvoEventQueue
     {
         private struct Slot
@@ -28,12 +30,17 @@ namespace Zelvo.Kavrel
         private long dequeuePosition;
         private long droppedCount;
 
-        // The capacity is rounded up to a power of two.
+        /// <summary>
+        /// The capacity is rounded up to a power of two, and to at least 2: in
+        /// a ring of one slot a full slot and a free one carry the same
+        /// sequence number, and a producer would overwrite an event not yet
+        /// taken.
+        /// </summary>
         public ZelvoEventQueue(int capacity)
         {
             if (capacity < 1 || capacity > (1 << 30))
                 throw new ArgumentOutOfRangeException("capacity", capacity, "must lie within 1 .. 2^30");
-            int size = 1;
+            int size = 2;
             while (size < capacity)
                 size <<= 1;
             slots = new Slot[size];
@@ -47,13 +54,17 @@ namespace Zelvo.Kavrel
             get { return slots.Length; }
         }
 
-        // Events refused because the queue was full, since construction.
+        /// <summary>
+        /// Events refused because the queue was full, since construction.
+        /// </summary>
         public long DroppedCount
         {
             get { return Interlocked.Read(ref droppedCount); }
         }
 
-        // Any thread. False when the queue is full: the event is dropped and counted.
+        /// <summary>
+        /// Any thread. False when the queue is full: the event is dropped and counted.
+        /// </summary>
         public bool TryEnqueue(ZelvoEvent item)
         {
             long position = Volatile.Read(ref enqueuePosition);
@@ -78,7 +89,9 @@ namespace Zelvo.Kavrel
             }
         }
 
-        // The consumer thread only.
+        /// <summary>
+        /// The consumer thread only.
+        /// </summary>
         public bool TryDequeue(out ZelvoEvent item)
         {
             long position = dequeuePosition;
@@ -93,16 +106,28 @@ namespace Zelvo.Kavrel
             return true;
         }
 
-        // The consumer thread only: makes the waiting calls on the instrument,
-        // in queue order, and returns how many there were. At most one
-        // capacity's worth per call, so producers that keep adding cannot hold
-        // the audio thread here.
+        /// <summary>
+        /// The consumer thread only: makes the waiting calls on the instrument,
+        /// in queue order, and returns how many there were. At most one
+        /// capacity's worth per call, so producers that keep adding cannot hold
+        /// the audio thread here.
+        /// </summary>
         public int DrainTo(ZelvoInstrument instrument)
+        {
+            return DrainTo(instrument, null);
+        }
+
+        /// <summary>
+        /// The same, telling `memory` (when not null) of every call made.
+        /// </summary>
+        public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory)
         {
             int applied = 0;
             ZelvoEvent item;
             while (applied < slots.Length && TryDequeue(out item)) {
                 item.ApplyTo(instrument);
+                if (memory != null)
+                    memory.Record(item);
                 applied++;
             }
             return applied;

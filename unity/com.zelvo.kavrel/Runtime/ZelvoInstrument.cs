@@ -2,21 +2,23 @@ using System;
 
 namespace Zelvo.Kavrel
 {
-    // One polyphonic ring-modulator instrument: six channels, each multiplied
-    // by the voices' sine oscillators.
-    //
-    // Threads: the library serialises nothing, so every call on one instrument
-    // must come from one thread at a time (normally the audio thread; use a
-    // ZelvoEventQueue to send notes and parameters from other threads).
-    // Construction and Dispose allocate and free native memory: keep them off
-    // the audio thread. Everything else allocates nothing and takes no lock.
-    //
-    // After Dispose every member throws ObjectDisposedException; disposing
-    // again does nothing. A Dispose that races with a call on another thread
-    // never frees the context under that call: the native context lives until
-    // the last running call returns, and it is then freed on that call's
-    // thread. Stop the audio thread from calling in before disposing (as
-    // ZelvoInstrumentBehaviour does) so the free never lands on the audio thread.
+    /// <summary>
+    /// One polyphonic ring-modulator instrument: six channels, each multiplied
+    /// by the voices' sine oscillators.
+    ///
+    /// Threads: the library serialises nothing, so every call on one instrument
+    /// must come from one thread at a time (normally the audio thread; use a
+    /// ZelvoEventQueue to send notes and parameters from other threads).
+    /// Construction and Dispose allocate and free native memory: keep them off
+    /// the audio thread. Everything else allocates nothing and takes no lock.
+    ///
+    /// After Dispose every member throws ObjectDisposedException; disposing
+    /// again does nothing. A Dispose that races with a call on another thread
+    /// never frees the context under that call: the native context lives until
+    /// the last running call returns, and it is then freed on that call's
+    /// thread. Stop the audio thread from calling in before disposing (as
+    /// ZelvoInstrumentBehaviour does) so the free never lands on the audio thread.
+    /// </summary>
     public sealed class ZelvoInstrument : IDisposable
     {
         private readonly ZelvoContextHandle context;
@@ -25,10 +27,12 @@ namespace Zelvo.Kavrel
         // nothing when there are no frames or no channels, but wants a pointer.
         private static readonly float[] NoSamples = new float[1];
 
-        // blockSize: the longest block one Process call renders; longer calls
-        // render only their first blockSize frames. A block size below 1 gives
-        // an instrument that processes nothing; fewer than one voice gives an
-        // instrument without voices and without parameters.
+        /// <summary>
+        /// blockSize: the longest block one Process call renders; longer calls
+        /// render only their first blockSize frames. A block size below 1 gives
+        /// an instrument that processes nothing; fewer than one voice gives an
+        /// instrument without voices and without parameters.
+        /// </summary>
         public ZelvoInstrument(int blockSize, int voices)
         {
             context = ZelvoContextHandle.Create(blockSize, voices);
@@ -49,7 +53,9 @@ namespace Zelvo.Kavrel
             get { return context.IsClosed; }
         }
 
-        // The rate of the last Init, 0 before the first.
+        /// <summary>
+        /// The rate of the last Init, 0 before the first.
+        /// </summary>
         public int SampleRate
         {
             get { return NativeMethods.Zelvo_getSampleRate(Live()); }
@@ -65,43 +71,63 @@ namespace Zelvo.Kavrel
             get { return NativeMethods.Zelvo_getNumOutputChannels(Live()); }
         }
 
-        // The parameter layout the library announces: with one voice "freq" and
-        // "volume" of that voice; with more, "Panic" then the group's "freq" and
-        // "volume". -1 where the instrument has no such parameter.
+        /// <summary>
+        /// The parameter layout of this voice count (see ZelvoParameterLayout);
+        /// the index properties read -1 where the instrument has no such parameter.
+        /// </summary>
         public int ParameterCount
         {
-            get { return Voices < 1 ? 0 : Voices == 1 ? 2 : 3; }
+            get { return ZelvoParameterLayout.Count(Voices); }
         }
 
         public int PanicParameter
         {
-            get { return Voices >= 2 ? 0 : -1; }
+            get { return IndexOf(ZelvoParameter.Panic); }
         }
 
         public int FrequencyParameter
         {
-            get { return Voices < 1 ? -1 : Voices == 1 ? 0 : 1; }
+            get { return IndexOf(ZelvoParameter.Freq); }
         }
 
         public int VolumeParameter
         {
-            get { return Voices < 1 ? -1 : Voices == 1 ? 1 : 2; }
+            get { return IndexOf(ZelvoParameter.Volume); }
         }
 
-        // Fills the tables and (re)initialises every voice; may take long, so
-        // call it before audio starts, not from the audio callback.
+        /// <summary>
+        /// The index of `parameter` for this instrument's voice count, -1 when absent.
+        /// </summary>
+        public int IndexOf(ZelvoParameter parameter)
+        {
+            return ZelvoParameterLayout.IndexOf(parameter, Voices);
+        }
+
+        public bool HasParameter(ZelvoParameter parameter)
+        {
+            return IndexOf(parameter) >= 0;
+        }
+
+        /// <summary>
+        /// Fills the tables and (re)initialises every voice; may take long, so
+        /// call it before audio starts, not from the audio callback.
+        /// </summary>
         public void Init(int sampleRate)
         {
             NativeMethods.Zelvo_contextInit(Live(), sampleRate);
         }
 
-        // Processes `frames` interleaved frames of `channels` channels in place.
+        /// <summary>
+        /// Processes `frames` interleaved frames of `channels` channels in place.
+        /// </summary>
         public void Process(float[] interleaved, int frames, int channels)
         {
             Process(interleaved, 0, frames, channels);
         }
 
-        // Processes in place the frames firstFrame .. firstFrame + frames - 1.
+        /// <summary>
+        /// Processes in place the frames firstFrame .. firstFrame + frames - 1.
+        /// </summary>
         public void Process(float[] interleaved, int firstFrame, int frames, int channels)
         {
             ZelvoContextHandle live = Live();
@@ -111,7 +137,9 @@ namespace Zelvo.Kavrel
             NativeMethods.Zelvo_process(live, ref buffer[start], ref buffer[start], frames, channels);
         }
 
-        // Reads `frames` interleaved frames from input and writes them to output.
+        /// <summary>
+        /// Reads `frames` interleaved frames from input and writes them to output.
+        /// </summary>
         public void Process(float[] input, float[] output, int frames, int channels)
         {
             ZelvoContextHandle live = Live();
@@ -122,14 +150,18 @@ namespace Zelvo.Kavrel
             NativeMethods.Zelvo_process(live, ref from[0], ref to[0], frames, channels);
         }
 
-        // Stored as given: no clamping to the range. Indices outside the
-        // table are ignored.
+        /// <summary>
+        /// Stored as given: no clamping to the range. Indices outside the
+        /// table are ignored.
+        /// </summary>
         public void SetParameter(int index, float value)
         {
             NativeMethods.Zelvo_setParameterValue(Live(), index, value);
         }
 
-        // 0 for indices outside the table.
+        /// <summary>
+        /// 0 for indices outside the table.
+        /// </summary>
         public float GetParameter(int index)
         {
             return NativeMethods.Zelvo_getParameterValue(Live(), index);
@@ -145,25 +177,72 @@ namespace Zelvo.Kavrel
             return NativeMethods.Zelvo_getParamMax(Live(), index);
         }
 
-        // Pitch 69 sounds 440 Hz; velocity 127 is full level. The channel is ignored.
+        /// <summary>
+        /// By name: stored as given, like SetParameter(int, float). Returns
+        /// false, and writes nothing, when this voice count has no such
+        /// parameter (Panic with one voice, anything with none): a missing name
+        /// never throws on the audio thread.
+        /// </summary>
+        public bool SetParameter(ZelvoParameter parameter, float value)
+        {
+            ZelvoContextHandle live = Live();
+            int index = IndexOf(parameter);
+            if (index < 0)
+                return false;
+            NativeMethods.Zelvo_setParameterValue(live, index, value);
+            return true;
+        }
+
+        /// <summary>
+        /// The getters by name, with the range from the library's table. They
+        /// throw ArgumentException when this voice count has no such
+        /// parameter: check HasParameter first where that can happen.
+        /// </summary>
+        public float GetParameter(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParameterValue(Live(), CheckedIndex(parameter));
+        }
+
+        public float GetParameterMin(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParamMin(Live(), CheckedIndex(parameter));
+        }
+
+        public float GetParameterMax(ZelvoParameter parameter)
+        {
+            return NativeMethods.Zelvo_getParamMax(Live(), CheckedIndex(parameter));
+        }
+
+        /// <summary>
+        /// Pitch 69 sounds 440 Hz. The velocity is accepted but this instrument
+        /// ignores it: every note plays at the "volume" level. The channel is ignored.
+        /// </summary>
         public void KeyOn(int pitch, int velocity, int channel = 0)
         {
             NativeMethods.Zelvo_keyOn(Live(), channel, pitch, velocity);
         }
 
-        // Releases the oldest voice playing `pitch`.
+        /// <summary>
+        /// Releases the oldest voice playing `pitch`.
+        /// </summary>
         public void KeyOff(int pitch, int velocity = 0, int channel = 0)
         {
             NativeMethods.Zelvo_keyOff(Live(), channel, pitch, velocity);
         }
 
-        // Controllers 120 and 123 release every voice; others are ignored.
+        /// <summary>
+        /// Controllers 120 and 123 release every voice; others are ignored.
+        /// </summary>
         public void ControlChange(int controller, int value, int channel = 0)
         {
             NativeMethods.Zelvo_ctrlChange(Live(), channel, controller, value);
         }
 
-        // hard: every voice stops at once; otherwise every voice fades out.
+        /// <summary>
+        /// hard: every voice stops at once. Otherwise every voice is released: the
+        /// instrument has no envelope, so a released voice goes on sounding until
+        /// it is taken for a new note or its input falls silent for a block.
+        /// </summary>
         public void AllNotesOff(bool hard)
         {
             NativeMethods.Zelvo_allNotesOff(Live(), hard);
@@ -172,6 +251,14 @@ namespace Zelvo.Kavrel
         public void Dispose()
         {
             context.Dispose();
+        }
+
+        private int CheckedIndex(ZelvoParameter parameter)
+        {
+            int index = IndexOf(parameter);
+            if (index < 0)
+                throw new ArgumentException(ZelvoParameterLayout.Absence(parameter, Voices), "parameter");
+            return index;
         }
 
         private ZelvoContextHandle Live()

@@ -5,28 +5,55 @@ using UnityEngine;
 
 namespace Zelvo.Kavrel
 {
-    // Plays a Zelvo kavrel instrument as an audio filter: on a GameObject with
-    // an AudioSource (or the AudioListener) it ring-modulates the audio that
-    // reaches it with its voices' sine oscillators.
-    //
-    // NoteOn, NoteOff, ControlChange, AllNotesOff and SetParameter may be
-    // called from any thread: they only queue the call, and the audio thread
-    // makes it at the start of its next block, so every call on the instrument
-    // runs on the audio thread, one at a time. They return false when the
-    // queue is full (the call is dropped and counted in DroppedEvents) or
-    // before the component has woken up. Calls queued while the component is
-    // disabled are made once it is enabled again.
-    //
-    // The instrument is created in OnEnable from the audio settings and
-    // destroyed in OnDisable, after the audio thread has left it, so entering
-    // and leaving play mode any number of times is safe.
+    /// <summary>
+    /// Plays a Zelvo kavrel instrument as an audio filter: on a GameObject with
+    /// an AudioSource (or the AudioListener) it ring-modulates the audio that
+    /// reaches it with its voices' sine oscillators.
+    ///
+    /// NoteOn, NoteOff, ControlChange, AllNotesOff and SetParameter may be
+    /// called from any thread: they only queue the call, and the audio thread
+    /// makes it at the start of its next block, so every call on the instrument
+    /// runs on the audio thread, one at a time. They return false when the
+    /// queue is full (the call is dropped and counted in DroppedEvents), before
+    /// the component has woken up, for a parameter this voice count does not
+    /// have, and once the native plug-in has failed to load. Calls queued while
+    /// the component is disabled are made once it is enabled again.
+    ///
+    /// The instrument is created in OnEnable from the audio settings and
+    /// destroyed in OnDisable, after the audio thread has left it, so entering
+    /// and leaving play mode any number of times is safe. A new instrument
+    /// (enabled again, or rebuilt after a change of audio device or sample
+    /// rate) gets the notes still held and the last parameter values before
+    /// its first block.
+    ///
+    /// The instrument has six channels. On a host with more (7.1 has eight),
+    /// the channels beyond the sixth pass through unchanged.
+    /// </summary>
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
+    [HelpURL(HelpPage)]
     public sealed class ZelvoInstrumentBehaviour : MonoBehaviour
     {
-        [SerializeField, Tooltip("Number of voices; read when the component is enabled.")]
+        /// <summary>
+        /// The package's own manual; it has no web home.
+        /// </summary>
+        public const string HelpPage = "Packages/com.zelvo.kavrel/Documentation~/index.md";
+
+        private const int InstrumentChannels = 6;
+        // Host channels beyond the instrument's that a block can carry through
+        // at full length; more are carried in shorter pieces.
+        private const int SurplusChannelsAtFullLength = 2;
+
+        [SerializeField, Min(1), Tooltip("Number of voices; read when the component is enabled.")]
         private int voices = 4;
 
-        [SerializeField, Tooltip("Calls that can wait for the audio thread at once.")]
+        [SerializeField, Range(-96f, 0f), Tooltip("Level of every voice in dB.")]
+        private float volume = -24f;
+
+        [SerializeField, Range(20f, 24000f),
+         Tooltip("With one voice: its frequency in Hz, until a note sets it from its pitch. Unused with more voices.")]
+        private float frequency = 1000f;
+
+        [SerializeField, Min(1), Tooltip("Calls that can wait for the audio thread at once.")]
         private int queueCapacity = 1024;
 
         [SerializeField, Tooltip("Feed the instrument a constant 1.0 instead of the incoming audio, so the voices " +
@@ -38,16 +65,36 @@ namespace Zelvo.Kavrel
         private const int Closed = 0;
         private const int Idle = 1;
         private const int Busy = 2;
-        private int audioState = Closed;
+        [NonSerialized] private int audioState = Closed;
 
-        private ZelvoInstrument instrument;
-        private ZelvoEventQueue events;
+        [NonSerialized] private ZelvoInstrument instrument;
+        [NonSerialized] private ZelvoEventQueue events;
+        [NonSerialized] private ZelvoInstrumentMemory memory;
+        [NonSerialized] private float[] surplus;
+        // The fields' values last sent to the instrument.
+        [NonSerialized] private float appliedVolume = float.NaN;
+        [NonSerialized] private float appliedFrequency = float.NaN;
+        // Set once the native plug-in failed to load: the component stays off.
+        [NonSerialized] private bool unavailable;
+        // One error per play session, however many components find the
+        // plug-in missing.
+        private static int loadFailureReported;
 
-        // Takes effect the next time the component is enabled.
+        // Statics outlive play sessions when the editor skips its domain
+        // reload: start each session able to report again.
+        [RuntimeInitializeOnLoadMethod(RuntimeInitializeLoadType.SubsystemRegistration)]
+        private static void ResetLoadFailure()
+        {
+            loadFailureReported = 0;
+        }
+
+        /// <summary>
+        /// At least 1; takes effect the next time the component is enabled.
+        /// </summary>
         public int Voices
         {
             get { return voices; }
-            set { voices = value; }
+            set { voices = Math.Max(1, value); }
         }
 
         public bool ToneOnly
@@ -56,17 +103,49 @@ namespace Zelvo.Kavrel
             set { toneOnly = value; }
         }
 
+        /// <summary>
+        /// The "volume" control in dB (the voice's own with one voice, the
+        /// group's with more), as last set here or in the Inspector.
+        /// </summary>
+        public float Volume
+        {
+            get { return volume; }
+            set {
+                volume = value;
+                SetParameter(ZelvoParameter.Volume, value);
+            }
+        }
+
+        /// <summary>
+        /// The single voice's "freq" in Hz as last set here or in the Inspector
+        /// (a note then retunes the voice); sent only with one voice.
+        /// </summary>
+        public float Frequency
+        {
+            get { return frequency; }
+            set {
+                frequency = value;
+                if (voices == 1)
+                    SetParameter(ZelvoParameter.Freq, value);
+            }
+        }
+
         public long DroppedEvents
         {
             get { return events == null ? 0 : events.DroppedCount; }
         }
 
-        // True while the audio thread may play the instrument.
+        /// <summary>
+        /// True while the audio thread may play the instrument.
+        /// </summary>
         public bool IsOpen
         {
             get { return Volatile.Read(ref audioState) != Closed; }
         }
 
+        /// <summary>
+        /// Velocity is accepted for MIDI-style callers; this instrument ignores it.
+        /// </summary>
         public bool NoteOn(int pitch, int velocity = 100, int channel = 0)
         {
             return Enqueue(ZelvoEvent.NoteOn(pitch, velocity, channel));
@@ -77,29 +156,74 @@ namespace Zelvo.Kavrel
             return Enqueue(ZelvoEvent.NoteOff(pitch, velocity, channel));
         }
 
-        // Controllers 120 and 123 release every voice.
+        /// <summary>
+        /// Controllers 120 and 123 release every voice.
+        /// </summary>
         public bool ControlChange(int controller, int value, int channel = 0)
         {
             return Enqueue(ZelvoEvent.ControlChange(controller, value, channel));
         }
 
-        // hard: every voice stops at once (what Panic does); otherwise they fade out.
+        /// <summary>
+        /// hard: every voice stops at once (what Panic does). Otherwise every
+        /// voice is released; with no envelope it sounds on until taken for a
+        /// new note or until its output stays below 0.0005 for a block.
+        /// </summary>
         public bool AllNotesOff(bool hard = false)
         {
             return Enqueue(ZelvoEvent.AllNotesOff(hard));
         }
 
-        // Indices: with one voice 0 "freq", 1 "volume"; with more 0 "Panic",
-        // 1 "freq", 2 "volume".
+        /// <summary>
+        /// Whether the configured voice count has `parameter` (Panic needs two
+        /// or more voices).
+        /// </summary>
+        public bool HasParameter(ZelvoParameter parameter)
+        {
+            return ZelvoParameterLayout.IndexOf(parameter, voices) >= 0;
+        }
+
+        /// <summary>
+        /// By name, for the configured voice count; false (nothing queued) when
+        /// it has no such parameter.
+        /// </summary>
+        public bool SetParameter(ZelvoParameter parameter, float value)
+        {
+            if (!HasParameter(parameter) || !Enqueue(ZelvoEvent.SetParameter(parameter, value)))
+                return false;
+            Track(parameter, value);
+            return true;
+        }
+
+        /// <summary>
+        /// By index, as the library numbers them: with one voice 0 "freq",
+        /// 1 "volume"; with more 0 "Panic", 1 "freq", 2 "volume". Prefer the
+        /// named form, whose index follows the voice count.
+        /// </summary>
         public bool SetParameter(int index, float value)
         {
-            return Enqueue(ZelvoEvent.SetParameter(index, value));
+            if (!Enqueue(ZelvoEvent.SetParameter(index, value)))
+                return false;
+            ZelvoParameter parameter;
+            if (ZelvoParameterLayout.TryGetName(index, voices, out parameter))
+                Track(parameter, value);
+            return true;
         }
 
         private bool Enqueue(ZelvoEvent item)
         {
             ZelvoEventQueue queue = events;
-            return queue != null && queue.TryEnqueue(item);
+            return queue != null && !unavailable && queue.TryEnqueue(item);
+        }
+
+        // Keeps the Inspector's fields on what was last sent, so enabling the
+        // component again sends nothing older.
+        private void Track(ZelvoParameter parameter, float value)
+        {
+            if (parameter == ZelvoParameter.Volume)
+                volume = appliedVolume = value;
+            else if (parameter == ZelvoParameter.Freq && voices == 1)
+                frequency = appliedFrequency = value;
         }
 
         private void Awake()
@@ -111,8 +235,10 @@ namespace Zelvo.Kavrel
         private void OnEnable()
         {
             Awake();
-            Open();
-            AudioSettings.OnAudioConfigurationChanged += OnAudioConfigurationChanged;
+            if (!unavailable && Open())
+                AudioSettings.OnAudioConfigurationChanged += OnAudioConfigurationChanged;
+            else
+                enabled = false;
         }
 
         private void OnDisable()
@@ -126,26 +252,118 @@ namespace Zelvo.Kavrel
             Close();
         }
 
+        // The Inspector changed a field (also called on load and in edit mode,
+        // where nothing plays yet): send the changed controls through the queue.
+        private void OnValidate()
+        {
+            voices = Math.Max(1, voices);
+            queueCapacity = Math.Max(1, queueCapacity);
+            if (events == null || unavailable)
+                return;
+            if (!Same(volume, appliedVolume) && Enqueue(ZelvoEvent.SetParameter(ZelvoParameter.Volume, volume)))
+                appliedVolume = volume;
+            if (voices == 1 && !Same(frequency, appliedFrequency) &&
+                Enqueue(ZelvoEvent.SetParameter(ZelvoParameter.Freq, frequency)))
+                appliedFrequency = frequency;
+        }
+
         // A new device or rate: rebuild at the new settings.
         private void OnAudioConfigurationChanged(bool deviceWasChanged)
         {
             Close();
-            Open();
+            if (!Open())
+                enabled = false;
         }
 
-        private void Open()
+        // Builds the instrument and gives it what the last one held; false when
+        // the native plug-in cannot be loaded on this platform.
+        private bool Open()
         {
+            int playedVoices = Math.Max(1, voices);
             int bufferLength, bufferCount;
             AudioSettings.GetDSPBufferSize(out bufferLength, out bufferCount);
-            var created = new ZelvoInstrument(Math.Max(1, bufferLength), voices);
+            ZelvoInstrument created = null;
             try {
+                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices);
                 created.Init(AudioSettings.outputSampleRate);
-            } catch {
-                created.Dispose();
-                throw;
+                if (memory == null || memory.Voices != playedVoices)
+                    memory = new ZelvoInstrumentMemory(playedVoices, memory);
+                RememberFields();
+                memory.ReplayInto(created);
+            } catch (Exception e) {
+                DisposeQuietly(created);
+                if (!IsUnloadable(e))
+                    throw;
+                ReportUnloadable(e);
+                return false;
             }
+            int needed = created.BlockSize * SurplusChannelsAtFullLength;
+            if (surplus == null || surplus.Length != needed)
+                surplus = new float[needed];
             instrument = created;
             Volatile.Write(ref audioState, Idle);
+            return true;
+        }
+
+        // The Inspector's values count as written the first time: later they
+        // only change through Track and OnValidate, which the memory sees.
+        private void RememberFields()
+        {
+            float remembered;
+            if (!memory.TryGetValue(ZelvoParameter.Volume, out remembered))
+                memory.Write(ZelvoParameter.Volume, volume);
+            if (memory.Voices == 1 && !memory.TryGetValue(ZelvoParameter.Freq, out remembered))
+                memory.Write(ZelvoParameter.Freq, frequency);
+            appliedVolume = volume;
+            appliedFrequency = frequency;
+        }
+
+        private static bool IsUnloadable(Exception e)
+        {
+            return e is DllNotFoundException || e is EntryPointNotFoundException || e is BadImageFormatException;
+        }
+
+        private static void DisposeQuietly(ZelvoInstrument created)
+        {
+            if (created == null)
+                return;
+            try {
+                created.Dispose();
+            } catch (Exception e) {
+                if (!IsUnloadable(e))
+                    throw;
+            }
+        }
+
+        private void ReportUnloadable(Exception e)
+        {
+            unavailable = true;
+            if (Interlocked.Exchange(ref loadFailureReported, 1) == 0) {
+                RuntimePlatform platform = Application.platform;
+                Debug.LogError(string.Format(
+                    "Zelvo Kavrel: the native plug-in could not be loaded on {0}; looked for {1} ({2}: {3}). " +
+                    "Every Zelvo Kavrel instrument disables itself; see Platforms in the package manual.",
+                    platform, NativeFile(platform), e.GetType().Name, e.Message), this);
+            }
+        }
+
+        // The file the engine loads the plug-in from on each platform.
+        private static string NativeFile(RuntimePlatform platform)
+        {
+            switch (platform) {
+            case RuntimePlatform.WindowsEditor:
+            case RuntimePlatform.WindowsPlayer:
+                return "ZelvoPlugin_kavrel.dll";
+            case RuntimePlatform.OSXEditor:
+            case RuntimePlatform.OSXPlayer:
+                return "libZelvoPlugin_kavrel.dylib";
+            case RuntimePlatform.IPhonePlayer:
+                return "the plug-in linked into the player (__Internal)";
+            case RuntimePlatform.WebGLPlayer:
+                return "nothing: WebGL has no audio filter callback and is not supported";
+            default:
+                return "libZelvoPlugin_kavrel.so";
+            }
         }
 
         // Waits at most for the audio block in progress, then frees the
@@ -169,18 +387,58 @@ namespace Zelvo.Kavrel
                 return;
             try {
                 ZelvoInstrument current = instrument;
-                events.DrainTo(current);
-                if (toneOnly) {
-                    for (int i = 0; i < data.Length; i++)
-                        data[i] = 1f;
-                }
+                events.DrainTo(current, memory);
+                if (toneOnly)
+                    FeedTone(data, channels);
                 int frames = channels > 0 ? data.Length / channels : 0;
-                int block = current.BlockSize;
-                for (int first = 0; first < frames; first += block)
-                    current.Process(data, first, Math.Min(block, frames - first), channels);
+                if (frames > 0)
+                    memory.BlockStarting();
+                int extra = channels - InstrumentChannels;
+                bool carry = extra > 0 && extra <= surplus.Length;
+                int piece = carry ? Math.Min(current.BlockSize, surplus.Length / extra) : current.BlockSize;
+                for (int first = 0; first < frames; first += piece) {
+                    int count = Math.Min(piece, frames - first);
+                    if (carry)
+                        CopySurplus(data, first, count, channels, true);
+                    current.Process(data, first, count, channels);
+                    if (carry)
+                        CopySurplus(data, first, count, channels, false);
+                }
             } finally {
                 Volatile.Write(ref audioState, Idle);
             }
+        }
+
+        // A constant 1.0 on the instrument's channels; host channels beyond
+        // them keep their audio.
+        private static void FeedTone(float[] data, int channels)
+        {
+            for (int i = 0; i < data.Length; i++) {
+                if (channels <= InstrumentChannels || i % channels < InstrumentChannels)
+                    data[i] = 1f;
+            }
+        }
+
+        // Saves (or puts back) the host channels beyond the instrument's six
+        // of `count` frames from `first`: the library silences them.
+        private void CopySurplus(float[] data, int first, int count, int channels, bool save)
+        {
+            int extra = channels - InstrumentChannels;
+            for (int f = 0; f < count; f++) {
+                int from = (first + f) * channels + InstrumentChannels;
+                int to = f * extra;
+                for (int c = 0; c < extra; c++) {
+                    if (save)
+                        surplus[to + c] = data[from + c];
+                    else
+                        data[from + c] = surplus[to + c];
+                }
+            }
+        }
+
+        private static bool Same(float a, float b)
+        {
+            return a.Equals(b);
         }
     }
 }

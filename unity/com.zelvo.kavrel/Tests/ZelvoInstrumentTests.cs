@@ -73,5 +73,51 @@ namespace Zelvo.Kavrel.Tests
                 Assert.AreEqual(-6f, instrument.GetParameter(1));
             }
         }
+    
+        [TestCase(0, ZelvoParameter.Volume, -1)]
+        [TestCase(1, ZelvoParameter.Freq, 0)]
+        [TestCase(1, ZelvoParameter.Volume, 1)]
+        [TestCase(1, ZelvoParameter.Panic, -1)]
+        [TestCase(2, ZelvoParameter.Panic, 0)]
+        [TestCase(4, ZelvoParameter.Freq, 1)]
+        [TestCase(4, ZelvoParameter.Volume, 2)]
+        public void NamedParameterHasTheIndexOfItsVoiceCount(int voices, ZelvoParameter parameter, int index)
+        {
+            using (var instrument = new ZelvoInstrument(64, voices)) {
+                instrument.Init(48000);
+                Assert.AreEqual(index, instrument.IndexOf(parameter));
+                Assert.AreEqual(index >= 0, instrument.SetParameter(parameter, 0f));
+                if (index >= 0)
+                    Assert.AreEqual(0f, instrument.GetParameter(index));
+                else
+                    Assert.Throws<ArgumentException>(() => instrument.GetParameter(parameter));
+            }
+        }
+
+        [Test]
+        public void MemoryCarriesHeldNotesAndVolumeIntoANewInstrument()
+        {
+            var memory = new ZelvoInstrumentMemory(4);
+            memory.Record(ZelvoEvent.SetParameter(ZelvoParameter.Volume, -6f));
+            memory.Record(ZelvoEvent.NoteOn(60, 100));
+            memory.Record(ZelvoEvent.NoteOn(64, 100));
+            memory.Record(ZelvoEvent.NoteOff(60));
+            using (var instrument = new ZelvoInstrument(256, 4)) {
+                instrument.Init(44100);
+                memory.ReplayInto(instrument);
+                Assert.AreEqual(-6f, instrument.GetParameter(ZelvoParameter.Volume));
+                var block = new float[256 * 2];
+                float peak = 0;
+                for (int b = 0; b < 20; b++) {
+                    for (int i = 0; i < block.Length; i++)
+                        block[i] = 1f;
+                    instrument.Process(block, 256, 2);
+                    foreach (float sample in block)
+                        peak = Math.Max(peak, Math.Abs(sample));
+                }
+                Assert.AreEqual(1, memory.HeldNotes);
+                Assert.Greater(peak, 0.1f);
+            }
+        }
     }
 }

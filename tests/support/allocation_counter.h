@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-// Every operator new and delete of the test process, the loaded plug-in's
-// included, goes through a counter (the test binary replaces them and exports
-// the replacements). Lets a test show that a call allocates nothing, and
-// make allocations fail on purpose.
+// Every operator new and delete of a test program goes through a counter: the
+// program links allocation_counter.cpp, which replaces them. A program that
+// loads the plug-in exports the replacements, so the plug-in's calls are
+// counted too. Lets a test show that a call allocates nothing, that a life
+// gives back every block, and make allocations fail on purpose.
 namespace allocation_counter {
 
 // operator new calls so far, failed ones included.

@@ -1,4 +1,4 @@
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -27,11 +27,17 @@ void* allocate(size_t size, size_t alignment)
     if (!allowed()) return nullptr;
     if (size == 0) size = 1;
     void* block = nullptr;
+#ifdef _WIN32
+    // Windows has no aligned block that free() takes back: every block is an
+    // _aligned_malloc one.
+    block = _aligned_malloc(size, alignment);
+#else
     if (alignment <= alignof(std::max_align_t)) {
         block = std::malloc(size);
     } else if (posix_memalign(&block, alignment, size) != 0) {
         block = nullptr;
     }
+#endif
     if (block != nullptr) liveCount.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
@@ -47,7 +53,11 @@ void release(void* block)
 {
     if (block == nullptr) return;
     liveCount.fetch_sub(1, std::memory_order_relaxed);
+#ifdef _WIN32
+    _aligned_free(block);
+#else
     std::free(block);
+#endif
 }
 
 constexpr size_t kDefault = alignof(std::max_align_t);

@@ -1,0 +1,58 @@
+using System.Collections;
+using UnityEngine;
+using Zelvo.Kavrel;
+
+namespace Zelvo.Kavrel.Samples
+{
+    // Play the instrument from the keyboard: the keys A S D F G H J K hold the
+    // notes of a C major scale while pressed, and Space plays a short phrase.
+    // Uses the Input Manager (Edit > Project Settings > Player > Active Input
+    // Handling must include it).
+    [RequireComponent(typeof(ZelvoInstrumentBehaviour))]
+    public sealed class KeyboardPhrase : MonoBehaviour
+    {
+        private static readonly KeyCode[] Keys = {
+            KeyCode.A, KeyCode.S, KeyCode.D, KeyCode.F, KeyCode.G, KeyCode.H, KeyCode.J, KeyCode.K,
+        };
+        private static readonly int[] Scale = { 60, 62, 64, 65, 67, 69, 71, 72 };
+        // (pitch, beats) of the phrase played by Space.
+        private static readonly int[,] Phrase = { { 60, 1 }, { 64, 1 }, { 67, 1 }, { 72, 2 }, { 67, 1 }, { 72, 3 } };
+
+        [SerializeField, Range(40f, 240f), Tooltip("Tempo of the phrase in beats a minute.")]
+        private float tempo = 120f;
+
+        private ZelvoInstrumentBehaviour instrument;
+
+        private void Awake()
+        {
+            instrument = GetComponent<ZelvoInstrumentBehaviour>();
+        }
+
+        private void Update()
+        {
+            for (int i = 0; i < Keys.Length; i++) {
+                if (Input.GetKeyDown(Keys[i]))
+                    instrument.NoteOn(Scale[i]);
+                if (Input.GetKeyUp(Keys[i]))
+                    instrument.NoteOff(Scale[i]);
+            }
+            if (Input.GetKeyDown(KeyCode.Space))
+                StartCoroutine(PlayPhrase());
+        }
+
+        private IEnumerator PlayPhrase()
+        {
+            float beat = 60f / tempo;
+            for (int i = 0; i < Phrase.GetLength(0); i++) {
+                instrument.NoteOn(Phrase[i, 0]);
+                yield return new WaitForSeconds(Phrase[i, 1] * beat);
+                instrument.NoteOff(Phrase[i, 0]);
+            }
+        }
+
+        private void OnDisable()
+        {
+            instrument.AllNotesOff(true);
+        }
+    }
+}

@@ -1,0 +1,45 @@
+using System.Collections;
+using UnityEngine;
+using Zelvo.Kavrel;
+
+namespace Zelvo.Kavrel.Samples
+{
+    // Drives the instrument from code with named parameters: an arpeggio
+    // whose level swells and fades, then a Panic press. Names resolve to the
+    // right index for any voice count; a name the voice count lacks (Panic
+    // with one voice) is refused with false.
+    [RequireComponent(typeof(ZelvoInstrumentBehaviour))]
+    public sealed class ScriptedParameters : MonoBehaviour
+    {
+        private static readonly int[] Chord = { 57, 60, 64, 69 };
+
+        [SerializeField, Range(0.05f, 2f), Tooltip("Seconds between the arpeggio's notes.")]
+        private float step = 0.25f;
+
+        private ZelvoInstrumentBehaviour instrument;
+
+        private void Awake()
+        {
+            instrument = GetComponent<ZelvoInstrumentBehaviour>();
+        }
+
+        private IEnumerator Start()
+        {
+            instrument.SetParameter(ZelvoParameter.Volume, -30f);
+            for (int round = 0; round < 4; round++) {
+                foreach (int pitch in Chord) {
+                    instrument.NoteOn(pitch);
+                    // Swell over the first rounds, fade over the last ones.
+                    float volume = round < 2 ? -30f + 10f * (round + 1) : -10f - 10f * (round - 1);
+                    instrument.Volume = volume;
+                    yield return new WaitForSeconds(step);
+                    instrument.NoteOff(pitch);
+                }
+            }
+            if (!instrument.SetParameter(ZelvoParameter.Panic, 1f))
+                instrument.AllNotesOff(true);  // one voice: no Panic button
+            yield return new WaitForSeconds(step);
+            instrument.SetParameter(ZelvoParameter.Panic, 0f);
+        }
+    }
+}

@@ -1,0 +1,67 @@
+using System;
+using System.Reflection;
+using UnityEngine;
+
+namespace Zelvo.Kavrel.Checks
+{
+    // The instrument component, driven the way the engine drives it: its
+    // messages called by name, the audio callback from whichever thread calls
+    // AudioFilterRead.
+    public sealed class Driven
+    {
+        public readonly ZelvoInstrumentBehaviour Component = new ZelvoInstrumentBehaviour();
+        public readonly Action<float[], int> AudioFilterRead;
+        private readonly Action awake, enable, disable, destroy, validate;
+
+        public Driven(int voices, bool toneOnly)
+        {
+            Component.Voices = voices;
+            Component.ToneOnly = toneOnly;
+            awake = Message<Action>("Awake");
+            enable = Message<Action>("OnEnable");
+            disable = Message<Action>("OnDisable");
+            destroy = Message<Action>("OnDestroy");
+            validate = Message<Action>("OnValidate");
+            AudioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
+        }
+
+        public void Awake() { awake(); }
+        public void Enable() { enable(); }
+        public void Disable() { disable(); }
+        public void Destroy() { destroy(); }
+        // What the Inspector sends after changing a field.
+        public void Validate() { validate(); }
+
+        // Disabled and destroyed, as when its scene ends.
+        public void Stop()
+        {
+            Disable();
+            Destroy();
+        }
+
+        private T Message<T>(string name) where T : class
+        {
+            MethodInfo method = typeof(ZelvoInstrumentBehaviour).GetMethod(
+                name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
+            return Delegate.CreateDelegate(typeof(T), Component, method) as T;
+        }
+
+        public static Driven Started(int voices, bool toneOnly)
+        {
+            var driven = new Driven(voices, toneOnly);
+            driven.Awake();
+            driven.Enable();
+            return driven;
+        }
+    }
+
+    public static class Device
+    {
+        // What the next instrument is built for.
+        public static void Use(int bufferLength, int sampleRate)
+        {
+            AudioSettings.BufferLength = bufferLength;
+            AudioSettings.SampleRate = sampleRate;
+        }
+    }
+}
