@@ -36,6 +36,11 @@ struct LineCase {
     bool arrives;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::string caseName(const testing::TestParamInfo<LineCase>& info)
 {
     return info.param.name;
