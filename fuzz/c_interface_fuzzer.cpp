@@ -17,7 +17,7 @@
 namespace {
 
 // Per input, so that one input stays quick: processed frames, voice
-// initialisations (every voice refills the sine table) and contexts made.
+// initialisations (each resets every voice) and contexts made.
 constexpr long kFrameBudget = 40000;
 constexpr int kVoiceInitBudget = 10;
 constexpr int kContextBudget = 6;

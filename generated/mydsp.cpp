@@ -10,13 +10,27 @@
 
 float mydsp::sineTable[mydsp::kTableSize + 1];
 
-void mydsp::classInit()
+namespace {
+
+bool fillSineTable()
 {
-    for (int i = 0; i < kTableSize; i++) {
-        sineTable[i] = sinf(static_cast<float>(i) * 9.58738019e-05f);
+    for (int i = 0; i < mydsp::kTableSize; i++) {
+        mydsp::sineTable[i] = sinf(static_cast<float>(i) * 9.58738019e-05f);
     }
     // sinf of the single-precision 2*pi.
-    sineTable[kTableSize] = 1.7484555e-07f;
+    mydsp::sineTable[mydsp::kTableSize] = 1.7484555e-07f;
+    return true;
+}
+
+}  // namespace
+
+void mydsp::classInit()
+{
+    // Filled by the first caller in the process; a caller on another thread
+    // meanwhile waits for it to finish. Once filled, the table is only read,
+    // so contexts playing on other threads never see it written.
+    static const bool filled = fillSineTable();
+    (void)filled;
 }
 
 void mydsp::init(int rate)

@@ -5,7 +5,7 @@
 #include "dsp/dsp.h"
 
 // Generator type of the sine table, exported for hosts that expect it; the
-// table itself is filled directly by mydsp::init.
+// table itself is filled directly by mydsp::classInit.
 struct mydspSIG0 {
     int stateA = 0;
     int stateB = 0;
@@ -38,7 +38,8 @@ public:
     virtual int getInputRate(int channel);
     virtual int getOutputRate(int channel);
 
-    // Fills the shared table; every init refills it.
+    // Fills the shared table the first time it runs in the process (init
+    // calls it); later calls, on any thread, find it filled.
     static void classInit();
 
     // The per-frame steps of the oscillator's serial chain, shared with the

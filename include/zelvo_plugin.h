@@ -10,19 +10,31 @@
  * audio block, interleaved with parameter and note calls, Zelvo_delete once.
  *
  * Threads and real-time rules
- *  - The library starts no thread, takes no lock and uses no atomic operation.
+ *  - The library starts no thread. What contexts share is written only by the
+ *    first Zelvo_contextInit (the sine table), by Zelvo_contextNew and
+ *    Zelvo_delete (the registry below), and, through an atomic counter, by
+ *    a dropped diagnostic line.
  *  - All calls on one context must be serialised by the host: run them on one
  *    thread (normally the audio thread), or never let two overlap.
+ *  - Different contexts may run on different threads at once: while some
+ *    play on their audio threads (notes, parameters and Zelvo_process),
+ *    another thread may create, initialise, play and delete others.
  *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch one
  *    process-wide registry: call them from one thread at a time (e.g. the
  *    main thread), never from the audio callback.
+ *  - Zelvo_contextInit fills the sine table the first time it runs in the
+ *    process (a first call on another thread meanwhile waits for it) and
+ *    never writes it again; it may run for different contexts on several
+ *    threads at once. Call it outside the audio callback (the first call
+ *    computes the whole table).
  *  - After Zelvo_contextNew, the audio-path functions (Zelvo_contextInit
  *    excepted) allocate nothing, lock nothing and never throw: they are safe
- *    to call from the audio callback. Zelvo_contextInit fills tables and may
- *    take long; call it outside the audio callback.
+ *    to call from the audio callback.
  *  - No exception ever crosses this interface. A null context is ignored by
  *    every function; the getters then return 0.
- *  - The note functions may print diagnostic lines on standard output.
+ *  - The note functions may print diagnostic lines on standard output. A line
+ *    that standard output cannot take at once (a full pipe, say) is dropped,
+ *    never waited for; so is one for a standard output whose reader is gone.
  */
 #ifndef ZELVO_PLUGIN_H
 #define ZELVO_PLUGIN_H
@@ -53,7 +65,9 @@ typedef struct mydspSIG0 mydspSIG0;
  * instrument without voices and without parameters. */
 ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices);
 
-/* Main thread, before audio starts. (Re)initialises every voice at sampleRate. */
+/* Main thread (or any thread serialised with the context), outside the audio
+ * callback; other contexts may play meanwhile. (Re)initialises every voice at
+ * sampleRate; the first call in the process also fills the sine table. */
 ZELVO_API void Zelvo_contextInit(ZelvoContext* context, int sampleRate);
 
 /* Audio thread. Processes the first min(frames, blockSize) interleaved frames

@@ -1,17 +1,14 @@
 #include "poly/mydsp_poly.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-
-#include <unistd.h>
 
 #include "dsp/frame_runs.h"
 #include "dsp/proxy_dsp.h"
 #include "dsp/render_path.h"
+#include "poly/diagnostic_line.h"
 #include "poly/voice_lanes.h"
 
 namespace {
@@ -19,26 +16,9 @@ namespace {
 // The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
 constexpr float kVelocityScale = 1.0f / 127.0f;
 
-// Diagnostics are called from the audio path: one unbuffered write per line
-// keeps each line whole and in order without allocating or taking the stdio
-// lock.
-void writeStdout(const char* text, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, text, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-}
-
-void writeStdout(const char* text)
-{
-    writeStdout(text, std::strlen(text));
-}
+// Diagnostic lines are formatted on the stack: the audio path allocates
+// nothing for them.
+constexpr char kNotPolyphonic[] = "DSP is not polyphonic...\n";
 
 void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, int voice)
 {
@@ -46,7 +26,7 @@ void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, in
     const int length =
         std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n", kind,
                       static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
-    if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+    if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
 // Raises each lane of the peak to |x| where that is larger. As with
@@ -353,7 +333,7 @@ int mydsp_poly::getFreeVoice()
 MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
 {
     if (voiceTable.empty()) {
-        writeStdout("DSP is not polyphonic...\n");
+        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
         return nullptr;
     }
     dsp_voice* voice = voiceTable[getFreeVoice()];
@@ -364,7 +344,7 @@ MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
 void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
 {
     if (voiceTable.empty()) {
-        writeStdout("DSP is not polyphonic...\n");
+        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
         return;
     }
     int oldest = -1;
@@ -376,7 +356,7 @@ void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
     if (oldest < 0) {
         char line[64];
         const int length = std::snprintf(line, sizeof line, "Playing pitch = %d not found\n", pitch);
-        if (length > 0) writeStdout(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+        if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
         return;
     }
     voiceTable[oldest]->keyOff(false);

@@ -20,7 +20,7 @@ mkdir -p "$renders"
 
 # Linux x64, the reference.
 if [[ ! -e "$native/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    (cd "$root" && cmake --preset default > /dev/null)
 fi
 cmake --build "$native" -j "$jobs" --target ZelvoPlugin_kavrel score_render render_compare > /dev/null
 "$native/tools/score_render/score_render" "$native/libZelvoPlugin_kavrel.so" "$renders/linux-x64.f32" > /dev/null

@@ -92,17 +92,19 @@ TEST(OscillatorTable, every_entry_equals_sinf_of_the_single_precision_angle)
     EXPECT_NEAR(mydsp::sineTable[16384], 1.0f, 1e-7f);
 }
 
-TEST(OscillatorTable, every_init_refills_a_damaged_table)
+// Filled once per process: a later init writes nothing into the table, so
+// it cannot race with contexts reading it on other threads.
+TEST(OscillatorTable, a_later_init_leaves_the_filled_table_unwritten)
 {
     mydsp oscillator;
     oscillator.init(48000);
     const float saved = mydsp::sineTable[777];
-    mydsp::sineTable[777] = 42.0f;
-    mydsp::sineTable[mydsp::kTableSize] = -1.0f;
+    mydsp::sineTable[777] = 42.0f;  // a mark no fill would leave
     mydsp other;
     other.init(44100);
-    EXPECT_EQ(floatBits(mydsp::sineTable[777]), floatBits(saved));
-    EXPECT_EQ(floatBits(mydsp::sineTable[mydsp::kTableSize]), 0x343bbd2eu);
+    const float seen = mydsp::sineTable[777];
+    mydsp::sineTable[777] = saved;
+    EXPECT_EQ(seen, 42.0f);
 }
 
 }  // namespace

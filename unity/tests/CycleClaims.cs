@@ -1,6 +1,7 @@
 using System;
 using System.IO;
 using System.Linq;
+using System.Runtime.InteropServices;
 
 namespace Zelvo.Kavrel.Checks
 {
@@ -28,11 +29,18 @@ namespace Zelvo.Kavrel.Checks
                 instrument.Dispose();
         }
 
+        // Hands the C heap's free pages back to the system, so resident
+        // memory counts what is still allocated rather than the high-water
+        // mark of instruments that waited for a slow finalizer thread.
+        [DllImport("libc", EntryPoint = "malloc_trim")]
+        private static extern int MallocTrim(UIntPtr pad);
+
         private static void SettleFinalizers()
         {
             GC.Collect();
             GC.WaitForPendingFinalizers();
             GC.Collect();
+            MallocTrim(UIntPtr.Zero);
         }
 
         // (claim, dispose each instrument, collect while creating)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# ThreadSanitizer over several contexts playing on several threads while the
+# main thread creates, initialises and deletes others (tests/threads): the
+# check for the threading rules of the public header. Builds only the plug-in
+# and that test, in build-tsan/ (the "tsan" preset); any report fails the run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+cmake --preset tsan > /dev/null
+cmake --build --preset tsan -j "$(nproc)"
+# No suppressions: a report anywhere, the plug-in or the test, is a failure.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+build-tsan/tests/threads/test_threads --gtest_brief=1
