@@ -3,6 +3,8 @@
 // everywhere; the getters then answer 0.
 #include "zelvo_plugin.h"
 
+#include <exception>
+
 #include "generated/mydsp.h"
 #include "host/unitypolydsp.h"
 
@@ -48,6 +50,10 @@ extern "C" {
 
 ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices)
 {
+    // This thread's exception state exists before the first allocation that
+    // could fail (a runtime linked into the plug-in makes it on first use).
+    volatile int throwing = std::uncaught_exceptions();  // a pure call, kept by the volatile
+    (void)throwing;
     try {
         return handleOf(new unitypolydsp(blockSize, voices));
     } catch (...) {

@@ -7,6 +7,9 @@
 #ifndef _WIN32
 // Windows reads numbers in c_numbers_windows.cpp.
 #include <locale.h>
+#ifdef __APPLE__
+#include <xlocale.h>  // strtod_l and strtol_l
+#endif
 #include <new>
 #include <stdlib.h>
 

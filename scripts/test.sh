@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 cmake --preset default
 cmake --build --preset default -j "$jobs"
+# The other platforms' libraries, which the Unity package test packs.
+bash scripts/build-platforms.sh
 ctest --preset default -j "$jobs"
 
 for stage in scripts/test.d/*.sh; do

@@ -5,15 +5,14 @@
 # maths library; the libraries differ in the last bit of some values, so:
 #  - Linux arm64 (run under qemu) must be identical bit for bit;
 #  - Windows x64 (run under wine, mingw-w64's maths) must stay within 1e-6.
-# The arm64 render is made when the arm64 toolchain file is in the tree and
-# qemu-aarch64 is installed; otherwise the stage says it is not compared.
+# The arm64 render comes from the build of preset linux-arm64 (the one the
+# arm64 test stage uses), run under qemu.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 jobs=$(nproc)
 native="$root/build"
 windows="$root/build-windows-x64"
-arm64="$root/build-linux-arm64-render"
-arm64_toolchain="$root/cmake/toolchains/linux-aarch64.cmake"
+arm64="$root/build-linux-arm64"
 renders="$native/platform-renders"
 windows_bound=1e-6
 mkdir -p "$renders"
@@ -39,17 +38,10 @@ cmake --build "$windows" -j "$jobs" --target ZelvoPlugin_kavrel score_render > /
 echo "windows-x64 against linux-x64 (bound $windows_bound):"
 "$compare" "$renders/linux-x64.f32" "$renders/windows-x64.f32" "$windows_bound"
 
-# Linux arm64 under qemu: the plug-in and the renderer alone, no tests.
-if [[ -e "$arm64_toolchain" ]] && command -v qemu-aarch64 > /dev/null; then
-    if [[ ! -e "$arm64/CMakeCache.txt" ]]; then
-        cmake -S "$root" -B "$arm64" --toolchain "$arm64_toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DZELVO_BUILD_TESTS=OFF -DZELVO_BUILD_TOOLS=ON -DZELVO_BUILD_BENCHMARKS=OFF > /dev/null
-    fi
-    cmake --build "$arm64" -j "$jobs" --target ZelvoPlugin_kavrel score_render > /dev/null
-    qemu-aarch64 -L /usr/aarch64-linux-gnu "$arm64/tools/score_render/score_render" \
-        "$arm64/libZelvoPlugin_kavrel.so" "$renders/linux-arm64.f32" > /dev/null
-    echo "linux-arm64 against linux-x64 (identical):"
-    "$compare" "$renders/linux-x64.f32" "$renders/linux-arm64.f32" 0
-else
-    echo "linux-arm64: not compared (no $arm64_toolchain or no qemu-aarch64)"
-fi
+# Linux arm64 under qemu: the plug-in and the renderer of the arm64 build.
+(cd "$root" && cmake --preset linux-arm64 > /dev/null)
+cmake --build "$arm64" -j "$jobs" --target ZelvoPlugin_kavrel score_render > /dev/null
+qemu-aarch64 -L /usr/aarch64-linux-gnu "$arm64/tools/score_render/score_render" \
+    "$arm64/libZelvoPlugin_kavrel.so" "$renders/linux-arm64.f32" > /dev/null
+echo "linux-arm64 against linux-x64 (identical):"
+"$compare" "$renders/linux-x64.f32" "$renders/linux-arm64.f32" 0

@@ -1,5 +1,5 @@
 // A context that is created, initialised, played and deleted gives back every
-// block it took: counted at operator new in every build, and checked by the
+// block it took: seen by the allocation counter in every build, and checked by the
 // leak sanitizer as unreachable memory in the sanitizer build.
 #include <gtest/gtest.h>
 

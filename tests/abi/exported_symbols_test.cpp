@@ -1,9 +1,13 @@
-// The plug-in exports its C entry points and nothing else of its own.
+// The plug-in exports its C entry points and nothing else of its own, and on
+// Linux it loads on every glibc from 2.31 (Ubuntu 20.04) on, with no shared
+// C++ runtime of the machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "library_symbols.h"
 #include "plugin_fixture.h"
@@ -27,6 +31,51 @@ TEST(ExportedSymbols, the_library_defines_exactly_its_c_entry_points_and_no_cpp_
     EXPECT_EQ(symbols, kExportedSymbols);
     for (const auto& name : symbols) EXPECT_NE(name.rfind("_Z", 0), 0u) << "C++ symbol exported: " << name;
 }
+
+#ifndef _WIN32
+// "libc.so.6 GLIBC_2.14" needs nothing beyond 2.31; any other version, a
+// shared C++ runtime's (GLIBCXX_, CXXABI_, GCC_) among them, is refused.
+bool loadsWithGlibc231(const std::string& needed)
+{
+    const size_t version = needed.find(" GLIBC_");
+    int major = 0;
+    int minor = 0;
+    char dot = 0;
+    std::istringstream number(version == std::string::npos ? std::string() : needed.substr(version + 7));
+    if (!(number >> major >> dot >> minor) || dot != '.') return false;
+    return major < 2 || (major == 2 && minor <= 31);
+}
+
+TEST(ExportedSymbols, the_glibc_floor_check_refuses_newer_and_cpp_runtime_versions)
+{
+    const struct {
+        const char* needed;
+        bool loads;
+    } cases[] = {
+        {"libc.so.6 GLIBC_2.2.5", true},       {"libm.so.6 GLIBC_2.29", true},
+        {"libc.so.6 GLIBC_2.31", true},        {"libc.so.6 GLIBC_2.32", false},
+        {"libc.so.6 GLIBC_2.34", false},       {"libc.so.6 GLIBC_PRIVATE", false},
+        {"libstdc++.so.6 GLIBCXX_3.4", false}, {"libstdc++.so.6 CXXABI_1.3", false},
+        {"libgcc_s.so.1 GCC_3.0", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loadsWithGlibc231(c.needed), c.loads) << c.needed;
+}
+
+TEST(ExportedSymbols, the_plugin_loads_with_glibc_2_31_and_no_shared_cpp_runtime)
+{
+#ifndef ZELVO_PLUGIN_OWN_RUNTIME
+    GTEST_SKIP() << "this build's plug-in uses the shared C++ runtime (sanitizer and fuzzer builds, "
+                    "or ZELVO_STATIC_RUNTIME=OFF)";
+#endif
+    const std::vector<std::string> needed = neededVersions(ZELVO_PLUGIN_PATH);
+    ASSERT_FALSE(needed.empty()) << "readelf lists no needed symbol versions";
+    for (const auto& version : needed) EXPECT_TRUE(loadsWithGlibc231(version)) << "needs " << version;
+    for (const auto& name : neededLibraries(ZELVO_PLUGIN_PATH)) {
+        EXPECT_EQ(name.find("libstdc++"), std::string::npos) << "needs " << name;
+        EXPECT_EQ(name.find("libgcc_s"), std::string::npos) << "needs " << name;
+    }
+}
+#endif
 
 #ifdef _WIN32
 TEST(ImportedLibraries, the_dll_needs_only_system_dlls_and_the_c_runtime)

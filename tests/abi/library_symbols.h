@@ -2,12 +2,21 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // What a built shared library declares to the system's loader, read from
 // the file itself.
 
 // The names of the functions and data it exports.
 std::set<std::string> exportedNames(const std::string& library);
+
+#ifndef _WIN32
+// The symbol versions it needs from each library it loads with, as the
+// dynamic loader checks them: "libc.so.6 GLIBC_2.14", ...
+std::vector<std::string> neededVersions(const std::string& library);
+// The libraries it names as needed.
+std::vector<std::string> neededLibraries(const std::string& library);
+#endif
 
 #ifdef _WIN32
 // The DLLs it imports from, in lower case.

@@ -1,5 +1,5 @@
 #ifndef _WIN32
-// The dynamic symbols an ELF library defines, as nm lists them.
+// What an ELF library declares to the loader, as nm and readelf list it.
 #include "library_symbols.h"
 
 #include <spawn.h>
@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -42,16 +43,51 @@ std::string runProgram(std::vector<std::string> arguments)
     return output;
 }
 
+// The lines a program prints.
+std::vector<std::string> outputLines(std::vector<std::string> arguments)
+{
+    std::istringstream text(runProgram(std::move(arguments)));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 std::set<std::string> exportedNames(const std::string& library)
 {
-    std::istringstream lines(runProgram({"nm", "-D", "--defined-only", library}));
     std::set<std::string> names;
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : outputLines({"nm", "-D", "--defined-only", library})) {
         const size_t space = line.find_last_of(' ');
         if (!line.empty()) names.insert(space == std::string::npos ? line : line.substr(space + 1));
+    }
+    return names;
+}
+
+std::vector<std::string> neededVersions(const std::string& library)
+{
+    std::vector<std::string> needed;
+    std::string file;
+    bool inNeeds = false;
+    for (const std::string& line : outputLines({"readelf", "-W", "-V", library})) {
+        if (line.find(" section '") != std::string::npos) inNeeds = line.find("Version needs") != std::string::npos;
+        if (!inNeeds) continue;
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            if (word == "File:") words >> file;
+            if (word == "Name:" && words >> word) needed.push_back(file + " " + word);
+        }
+    }
+    return needed;
+}
+
+std::vector<std::string> neededLibraries(const std::string& library)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : outputLines({"readelf", "-W", "-d", library})) {
+        const size_t open = line.find("Shared library: [");
+        if (open != std::string::npos) names.push_back(line.substr(open + 17, line.find(']', open) - open - 17));
     }
     return names;
 }

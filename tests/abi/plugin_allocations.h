@@ -4,9 +4,9 @@
 #include "plugin_fixture.h"
 
 // Null where the allocation counter sees the plug-in's own allocations, else
-// why it cannot. On ELF systems the test program's operator new replaces the
-// plug-in's, and AllocationCounter.sees_the_allocations_the_plugin_makes
-// fails if it does not. A Windows DLL links its own C++ runtime, whose
+// why it cannot. On ELF systems the test program's C heap functions replace
+// the ones the plug-in calls, and
+// AllocationCounter.sees_the_allocations_the_plugin_makes fails if they do not. A Windows DLL links its own C++ runtime, whose
 // operator new a test program cannot replace: tests that count the plug-in's
 // allocations skip there, after a look that confirms the counter is blind.
 inline const char* pluginAllocationsUnseen()

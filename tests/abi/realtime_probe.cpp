@@ -5,6 +5,7 @@
 #include "realtime_probe.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -13,13 +14,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZELVO_PROBE_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZELVO_PROBE_SANITIZED_ALLOCATOR 1
-#endif
-#endif
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -62,6 +57,7 @@ struct RealFunctions {
     int (*putchar)(int);
     int (*vfprintf)(FILE*, const char*, va_list);
     int (*fflush)(FILE*);
+    int (*iterateObjects)(int (*)(dl_phdr_info*, size_t, void*), void*);
 };
 
 // Zero-initialised before any code runs, so usable from the very first call.
@@ -89,6 +85,7 @@ __attribute__((constructor(101))) void resolveAll()
     resolve(f.putchar, "putchar");
     resolve(f.vfprintf, "vfprintf");
     resolve(f.fflush, "fflush");
+    resolve(f.iterateObjects, "dl_iterate_phdr");
 }
 
 template <typename Function>
@@ -162,41 +159,60 @@ void* __libc_realloc(void* block, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* block);
 
+// Each request is counted here and by the allocation counter, which may also
+// turn it down.
 void* malloc(size_t size) noexcept
 {
     note(allocationCount);
-    return __libc_malloc(size);
+    if (!allocation_counter::admit()) return nullptr;
+    void* block = __libc_malloc(size);
+    if (block != nullptr) allocation_counter::handedOut();
+    return block;
 }
 
 void* calloc(size_t count, size_t size) noexcept
 {
     note(allocationCount);
-    return __libc_calloc(count, size);
+    if (!allocation_counter::admit()) return nullptr;
+    void* block = __libc_calloc(count, size);
+    if (block != nullptr) allocation_counter::handedOut();
+    return block;
 }
 
 void* realloc(void* block, size_t size) noexcept
 {
     note(allocationCount);
-    return __libc_realloc(block, size);
+    if (block != nullptr && size == 0) {
+        allocation_counter::givenBack();
+        return __libc_realloc(block, 0);
+    }
+    if (!allocation_counter::admit()) return nullptr;  // the old block stays as it was
+    void* moved = __libc_realloc(block, size);
+    if (block == nullptr && moved != nullptr) allocation_counter::handedOut();
+    return moved;
 }
 
 void* memalign(size_t alignment, size_t size) noexcept
 {
     note(allocationCount);
-    return __libc_memalign(alignment, size);
+    if (!allocation_counter::admit()) return nullptr;
+    void* block = __libc_memalign(alignment, size);
+    if (block != nullptr) allocation_counter::handedOut();
+    return block;
 }
 
 void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    note(allocationCount);
-    return __libc_memalign(alignment, size);
+    return memalign(alignment, size);
 }
 
 int posix_memalign(void** block, size_t alignment, size_t size) noexcept
 {
-    note(allocationCount);
-    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
-    void* memory = __libc_memalign(alignment, size);
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
+        note(allocationCount);
+        return 22;  // EINVAL
+    }
+    void* memory = memalign(alignment, size);
     if (memory == nullptr) return 12;  // ENOMEM
     *block = memory;
     return 0;
@@ -204,7 +220,10 @@ int posix_memalign(void** block, size_t alignment, size_t size) noexcept
 
 void free(void* block) noexcept
 {
-    if (block != nullptr) note(releaseCount);
+    if (block != nullptr) {
+        note(releaseCount);
+        allocation_counter::givenBack();
+    }
     __libc_free(block);
 }
 }  // extern "C"
@@ -256,6 +275,17 @@ void* __cxa_allocate_exception(size_t size) noexcept
     ready(real().throwException)(thrown, type, destroy);
     std::abort();  // the runtime's throw never returns
 }
+
+#ifdef ZELVO_PLUGIN_OWN_RUNTIME
+// A plug-in that carries its own C++ runtime throws out of reach of the two
+// above; its unwinder looks up the code's exception tables by walking the
+// loaded objects (host/linux/older_glibc.cpp), so its throws count here.
+int dl_iterate_phdr(int (*visit)(dl_phdr_info*, size_t, void*), void* data)
+{
+    note(throwCount);
+    return ready(real().iterateObjects)(visit, data);
+}
+#endif
 
 // ---- Buffered output ------------------------------------------------------
 size_t fwrite(const void* data, size_t size, size_t count, FILE* stream)

@@ -14,7 +14,7 @@ TEST(AllocationCounter, sees_the_allocations_the_plugin_makes)
     plugin();  // loaded first: only the context's allocations are watched
     AllocationWatch watch;
     ScopedContext context(256, 1);
-    EXPECT_GT(watch.count(), 0u) << "the counter does not see the plug-in's operator new";
+    EXPECT_GT(watch.count(), 0u) << "the counter does not see the plug-in's allocations";
 }
 
 TEST(RealTime, processing_and_queries_allocate_nothing_after_context_creation)

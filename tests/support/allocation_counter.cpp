@@ -22,6 +22,53 @@ bool allowed()
     return true;
 }
 
+}  // namespace
+
+namespace allocation_counter {
+
+size_t allocations()
+{
+    return allocationCount.load();
+}
+
+long long liveBlocks()
+{
+    return liveCount.load();
+}
+
+void failAfter(size_t successes)
+{
+    successesLeft.store(static_cast<long long>(successes));
+}
+
+void stopFailing()
+{
+    successesLeft.store(-1);
+}
+
+#ifdef ZELVO_COUNTER_AT_C_HEAP
+bool admit()
+{
+    return allowed();
+}
+
+void handedOut()
+{
+    liveCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void givenBack()
+{
+    liveCount.fetch_sub(1, std::memory_order_relaxed);
+}
+#endif
+
+}  // namespace allocation_counter
+
+#ifndef ZELVO_COUNTER_AT_C_HEAP
+
+namespace {
+
 void* allocate(size_t size, size_t alignment)
 {
     if (!allowed()) return nullptr;
@@ -64,30 +111,6 @@ constexpr size_t kDefault = alignof(std::max_align_t);
 
 }  // namespace
 
-namespace allocation_counter {
-
-size_t allocations()
-{
-    return allocationCount.load();
-}
-
-long long liveBlocks()
-{
-    return liveCount.load();
-}
-
-void failAfter(size_t successes)
-{
-    successesLeft.store(static_cast<long long>(successes));
-}
-
-void stopFailing()
-{
-    successesLeft.store(-1);
-}
-
-}  // namespace allocation_counter
-
 void* operator new(size_t size) { return allocateOrThrow(size, kDefault); }
 void* operator new[](size_t size) { return allocateOrThrow(size, kDefault); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size, kDefault); }
@@ -115,3 +138,5 @@ void operator delete(void* block, size_t, std::align_val_t) noexcept { release(b
 void operator delete[](void* block, size_t, std::align_val_t) noexcept { release(block); }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { release(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { release(block); }
+
+#endif

@@ -12,7 +12,35 @@ namespace Zelvo.Kavrel.Checks
     // engine does not import at all.
     public static class PackageClaims
     {
-        private const string PluginPath = "Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so";
+        // A native binary the build adds to the package, and the importer
+        // entries its .meta enables, each with the settings it must carry.
+        private sealed class Binary
+        {
+            public readonly string Path;
+            public readonly Dictionary<string, string[]> Enabled = new Dictionary<string, string[]>();
+
+            public Binary(string path, params string[][] enabled)
+            {
+                Path = path;
+                foreach (string[] entry in enabled)
+                    Enabled[entry[0]] = entry.Skip(1).ToArray();
+            }
+        }
+
+        private static string[] On(params string[] platformAndSettings)
+        {
+            return platformAndSettings;
+        }
+
+        private static readonly Binary[] Binaries = {
+            new Binary("Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so",
+                       On("Editor: Editor", "CPU: x86_64", "OS: Linux"), On("Standalone: Linux64", "CPU: x86_64")),
+            new Binary("Runtime/Plugins/arm64/libZelvoPlugin_kavrel.so", On("Standalone: Linux64", "CPU: ARM64")),
+            new Binary("Runtime/Plugins/x86_64/ZelvoPlugin_kavrel.dll",
+                       On("Editor: Editor", "CPU: x86_64", "OS: Windows"), On("Standalone: Win64", "CPU: x86_64")),
+            new Binary("Runtime/Plugins/macOS/libZelvoPlugin_kavrel.dylib",
+                       On("Editor: Editor", "CPU: AnyCPU", "OS: OSX"), On("Standalone: OSXUniversal", "CPU: AnyCPU")),
+        };
 
         private static string Relative(string path)
         {
@@ -55,7 +83,9 @@ namespace Zelvo.Kavrel.Checks
             switch (Path.GetExtension(relative)) {
             case ".cs": return "MonoImporter";
             case ".asmdef": return "AssemblyDefinitionImporter";
-            case ".so": return "PluginImporter";
+            case ".so":
+            case ".dll":
+            case ".dylib": return "PluginImporter";
             default: return "TextScriptImporter";
             }
         }
@@ -67,8 +97,9 @@ namespace Zelvo.Kavrel.Checks
             var guidLine = new Regex("^guid: ([0-9a-f]{32})$", RegexOptions.Multiline);
             List<string> entries = Entries().ToList();
             var assets = entries.Where(e => !e.EndsWith(".meta")).ToList();
-            if (!assets.Contains(PluginPath))
-                assets.Add(PluginPath);  // the build adds the binary itself
+            foreach (Binary binary in Binaries)
+                if (!assets.Contains(binary.Path))
+                    assets.Add(binary.Path);  // the build adds the binaries themselves
             foreach (string asset in assets) {
                 string meta = asset + ".meta";
                 Check.That(entries.Contains(meta), asset + " has no .meta");
@@ -88,10 +119,17 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(assets.Contains(meta.Substring(0, meta.Length - 5)), meta + " belongs to nothing");
         }
 
-        [Claim("the plug-in is imported for the Linux editor and Linux x86_64 players only")]
-        public static void PluginImportsForLinuxOnly()
+        [Claim("each native binary is imported for exactly its editor and players, with their CPU")]
+        public static void EachBinaryImportsForItsPlatformsOnly()
         {
-            string[] lines = File.ReadAllLines(Path.Combine(TestProgram.PackageFolder, PluginPath + ".meta"));
+            foreach (Binary binary in Binaries)
+                CheckImport(binary);
+        }
+
+        private static void CheckImport(Binary binary)
+        {
+            string meta = binary.Path + ".meta";
+            string[] lines = File.ReadAllLines(Path.Combine(TestProgram.PackageFolder, meta));
             // platformData entries: "- first:", the platform line, then "enabled: N".
             var enabled = new Dictionary<string, bool>();
             var settings = new Dictionary<string, List<string>>();
@@ -107,17 +145,24 @@ namespace Zelvo.Kavrel.Checks
                     settings[platform].Add(line);
                 }
             }
-            var wanted = new[] { "Editor: Editor", "Standalone: Linux64" };
-            foreach (string on in wanted) {
-                Check.That(enabled.ContainsKey(on) && enabled[on], on + " is not enabled");
-                Check.That(settings[on].Contains("CPU: x86_64"), on + " is not x86_64");
+            foreach (var on in binary.Enabled) {
+                Check.That(enabled.ContainsKey(on.Key) && enabled[on.Key], meta + ": " + on.Key + " is not enabled");
+                foreach (string setting in on.Value)
+                    Check.That(settings.ContainsKey(on.Key) && settings[on.Key].Contains(setting),
+                               meta + ": " + on.Key + " lacks " + setting);
             }
-            Check.That(settings["Editor: Editor"].Contains("OS: Linux"), "the editor entry is not for Linux");
-            foreach (var entry in enabled.Where(e => !wanted.Contains(e.Key)))
-                Check.That(!entry.Value, entry.Key + " is enabled");
-            foreach (string off in new[] { "Standalone: Win64", "Standalone: OSXUniversal", "Android: Android",
-                                           "iPhone: iOS", "WebGL: WebGL" })
-                Check.That(enabled.ContainsKey(off), off + " is not listed as disabled");
+            foreach (var entry in enabled.Where(e => !binary.Enabled.ContainsKey(e.Key)))
+                Check.That(!entry.Value, meta + ": " + entry.Key + " is enabled");
+            foreach (string off in new[] { "Standalone: Linux64", "Standalone: Win64", "Standalone: OSXUniversal",
+                                           "Android: Android", "iPhone: iOS", "WebGL: WebGL" })
+                Check.That(enabled.ContainsKey(off), meta + ": " + off + " is not listed");
+            // The "Any" entry's exclusions say the same: only the enabled platforms are not excluded.
+            Check.That(settings.ContainsKey(": Any"), meta + " has no Any entry");
+            foreach (string exclusion in settings[": Any"].Where(line => line.StartsWith("Exclude "))) {
+                string name = exclusion.Substring(8, exclusion.IndexOf(':') - 8);
+                bool platformOn = binary.Enabled.Keys.Any(key => key.EndsWith(": " + name));
+                Check.That(exclusion.EndsWith(platformOn ? ": 0" : ": 1"), meta + ": " + exclusion);
+            }
         }
     }
 }

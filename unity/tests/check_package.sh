@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Unity package tarball and checks what Unity needs from it: the
-# plug-in built in this run, the manifest, and every .meta of the package.
-# Usage: check_package.sh BUILD_DIR TARBALL PACKAGE_SOURCE PLUGIN
+# Builds the Unity package tarball and checks what Unity needs from it: each
+# platform's plug-in as its build made it, the manifest, and every .meta of the
+# package.
+# Usage: check_package.sh BUILD_DIR TARBALL PACKAGE_SOURCE PACKAGE_PATH=BUILT_FILE...
 set -euo pipefail
-build=$1 tarball=$2 source=$3 plugin=$4
+build=$1 tarball=$2 source=$3
+shift 3
+binaries=("$@")
 
 if ! command -v npm >/dev/null 2>&1; then
     echo "npm not found: skipping the package tarball check"
@@ -29,7 +32,6 @@ expected_files=(
     package/Documentation~/index.md
     package/Samples~/KeyboardPhrase/KeyboardPhrase.cs
     package/Samples~/ScriptedParameters/ScriptedParameters.cs
-    package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so
 )
 for file in "${expected_files[@]}"; do
     grep -qxF "$file" <<<"$listing" || fail "no $file"
@@ -38,8 +40,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tar xzf "$tarball" -C "$work"
-cmp -s "$work/package/Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so" "$plugin" ||
-    fail "the packed plug-in is not the one built in this run"
+for pair in "${binaries[@]}"; do
+    packed=package/${pair%%=*} built=${pair#*=}
+    grep -qxF "$packed" <<<"$listing" || fail "no $packed"
+    cmp -s "$work/$packed" "$built" || fail "$packed is not $built as its build made it"
+    cmp -s "$work/$packed.meta" "$source/${pair%%=*}.meta" || fail "$packed.meta is not the package's own"
+done
 
 expected_metas=$(cd "$source" && find . -name '*.meta' | sed 's|^\./|package/|' | sort)
 packed_metas=$(grep '\.meta$' <<<"$listing" || true)
@@ -87,4 +93,4 @@ for (const sample of manifest.samples || []) {
 if (problems.length) { console.error(problems.join('\n')); process.exit(1); }
 CHECK
 
-echo "the tarball carries the plug-in and $(wc -l <<<"$packed_metas") .meta files"
+echo "the tarball carries ${#binaries[@]} plug-in binaries and $(wc -l <<<"$packed_metas") .meta files"

@@ -3,13 +3,18 @@ using System.Runtime.InteropServices;
 
 namespace Zelvo.Kavrel
 {
-    // The C entry points of libZelvoPlugin_kavrel.so, one for one. Buffers go
+    // The C entry points of the plug-in library, one for one. Buffers go
     // across as `ref` to their first sample: float is blittable, so the array
     // is pinned for the call and the library works on it directly, with no
     // copy and no allocation.
     internal static class NativeMethods
     {
+#if UNITY_IOS && !UNITY_EDITOR
+        // iOS links native plug-ins statically into the player.
+        private const string Library = "__Internal";
+#else
         private const string Library = "ZelvoPlugin_kavrel";
+#endif
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr Zelvo_contextNew(int blockSize, int voices);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the plug-in library (not the tests) for the platforms other than this
+# machine's, for the Unity package: Linux arm64 (preset linux-arm64), the
+# universal macOS dylib (scripts/build-macos.sh) and the Windows x64 DLL
+# (preset windows-x64). Each lands in its preset's build folder, where the
+# package target (unity/CMakeLists.txt) picks it up.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+library() {
+    cmake --preset "$1" > /dev/null
+    cmake --build "$2" -j "$jobs" --target ZelvoPlugin_kavrel > /dev/null
+    echo "$1: $2/$3"
+}
+
+library linux-arm64 build-linux-arm64 libZelvoPlugin_kavrel.so
+echo "macos-universal: $(bash scripts/build-macos.sh | tail -n 1)"
+if ! cmake --list-presets 2>/dev/null | grep -q '"windows-x64"'; then
+    echo "no windows-x64 preset: the Windows DLL cannot be built, and the Unity package cannot be packed" >&2
+    exit 1
+fi
+library windows-x64 build-windows-x64 ZelvoPlugin_kavrel.dll

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The universal macOS plug-in (scripts/build-macos.sh), built with Zig's
+# compiler and checked with LLVM's Mach-O tools. Nothing runs it: this machine
+# has no macOS.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+dylib=$(bash scripts/build-macos.sh | tail -n 1)
+bash tests/macos/check_dylib.sh "$dylib" 11.0
