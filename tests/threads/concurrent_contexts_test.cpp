@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,11 @@ void play(Player& player, std::atomic<int>& starting, const std::atomic<bool>& s
         for (float x : block) player.peak = std::max(player.peak, std::fabs(x));
         player.state.store(kIdle, std::memory_order_release);
         player.blocks.fetch_add(1, std::memory_order_release);
+        // An audio thread waits for the device between blocks. Without that
+        // pause a player would take its context back at once, and on a
+        // machine with fewer cores than threads the main thread could wait
+        // a very long time for the idle moment it needs to replace it.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
