@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that this machine
-# lacks. As root it runs apt-get; otherwise it prints the command to run.
+# Installs the Debian packages that this machine lacks: with --demo only those
+# of scripts/packages-demo.txt, otherwise those and scripts/packages.txt, and
+# then the other set-up steps of scripts/install.d. As root it runs apt-get;
+# otherwise it prints the command to run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+lists=("$here/packages-demo.txt")
+[[ "${1:-}" == --demo ]] || lists+=("$here/packages.txt")
 
 missing=()
 while read -r pkg; do
@@ -10,7 +15,7 @@ while read -r pkg; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$pkg")
     fi
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 
 if ((${#missing[@]})); then
     if [[ $(id -u) -eq 0 ]]; then
@@ -23,8 +28,9 @@ if ((${#missing[@]})); then
         exit 1
     fi
 fi
+[[ "${1:-}" == --demo ]] && exit 0
 
-# Optional machine set-up steps of other parts of the project (locales, ...).
+# Set-up steps of the test stages (locales, the macOS compiler, ...).
 for step in "$here"/install.d/*.sh; do
     [[ -e "$step" ]] || continue
     bash "$step"
