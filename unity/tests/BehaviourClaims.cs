@@ -8,7 +8,7 @@ namespace Zelvo.Kavrel.Checks
     // messages called by name, the audio callback from an audio thread.
     public static class BehaviourClaims
     {
-        private static float Peak(float[] data)
+        internal static float Peak(float[] data)
         {
             float peak = 0;
             foreach (float sample in data)
