@@ -54,5 +54,25 @@ namespace Zelvo.Kavrel.Tests
             Object.Destroy(holder);
             yield return null;
         }
+
+        [UnityTest]
+        public IEnumerator NoteScheduledOnTheAudioClockWaitsForItsTime()
+        {
+            if (AudioSettings.outputSampleRate <= 0)
+                Assert.Ignore("no audio output on this machine");
+            ZelvoInstrumentBehaviour instrument;
+            GameObject holder = MakeInstrument(out instrument);
+            PeakMeter meter = holder.AddComponent<PeakMeter>();
+            holder.SetActive(true);
+            holder.GetComponent<AudioSource>().Play();
+            Assert.IsTrue(instrument.NoteOnAt(AudioSettings.dspTime + 1.0, 69, 127));
+            yield return new WaitForSecondsRealtime(0.3f);
+            Assert.AreEqual(0f, meter.Peak, "sounded long before its time");
+            yield return new WaitForSecondsRealtime(1.2f);
+            Assert.Greater(meter.Peak, 0.01f);
+            Assert.AreEqual(0, instrument.LateEvents);
+            Object.Destroy(holder);
+            yield return null;
+        }
     }
 }
