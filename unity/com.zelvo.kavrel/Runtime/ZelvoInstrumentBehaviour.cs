@@ -358,7 +358,7 @@ namespace Zelvo.Kavrel
             case RuntimePlatform.OSXPlayer:
                 return "libZelvoPlugin_kavrel.dylib";
             case RuntimePlatform.IPhonePlayer:
-                return "the plug-in linked into the player (__Internal)";
+                return "libZelvoPlugin_kavrel, which the package does not carry for iOS";
             case RuntimePlatform.WebGLPlayer:
                 return "nothing: WebGL has no audio filter callback and is not supported";
             default:
