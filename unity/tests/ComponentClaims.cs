@@ -120,7 +120,7 @@ namespace Zelvo.Kavrel.Checks
             return (T)member.GetCustomAttributes(typeof(T), false).FirstOrDefault();
         }
 
-        [Claim("the Inspector shows voices from 1, volume and frequency as sliders over their ranges, and no runtime state")]
+        [Claim("the Inspector shows voices from 1, volume and frequency as sliders over their ranges, no runtime state, and no help page it cannot open")]
         public static void SerializedFieldsAsTheInspectorShowsThem()
         {
             Type type = typeof(ZelvoInstrumentBehaviour);
@@ -142,11 +142,13 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(min != null && min.Min == 1f, counted + " does not start at 1");
             }
             Check.Equal("Audio/Zelvo Kavrel Instrument", Attribute<AddComponentMenu>(type).MenuName, "component menu");
-            string help = Attribute<HelpURLAttribute>(type).URL;
-            Check.That(help.StartsWith("Packages/com.zelvo.kavrel/Documentation~/"), "help page " + help);
-            string page = help.Substring("Packages/com.zelvo.kavrel/".Length);
-            Check.That(System.IO.File.Exists(System.IO.Path.Combine(TestProgram.PackageFolder, page)),
-                       "the help page " + page + " is not in the package");
+            // The Inspector's help button opens the address in a browser: a
+            // path inside the package opens nothing.
+            HelpURLAttribute help = Attribute<HelpURLAttribute>(type);
+            Uri address;
+            Check.That(help == null || Uri.TryCreate(help.URL, UriKind.Absolute, out address) &&
+                                       (address.Scheme == "https" || address.Scheme == "http"),
+                       "help page " + (help == null ? "" : help.URL) + " is not an absolute web address");
         }
     }
 }

@@ -29,15 +29,11 @@ namespace Zelvo.Kavrel
     /// The instrument has six channels. On a host with more (7.1 has eight),
     /// the channels beyond the sixth pass through unchanged.
     /// </summary>
+    // No [HelpURL]: the Inspector opens it in a browser, and the manual has no
+    // web home, only its place in the package.
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
-    [HelpURL(HelpPage)]
     public sealed class ZelvoInstrumentBehaviour : MonoBehaviour
     {
-        /// <summary>
-        /// The package's own manual; it has no web home.
-        /// </summary>
-        public const string HelpPage = "Packages/com.zelvo.kavrel/Documentation~/index.md";
-
         private const int InstrumentChannels = 6;
         // Host channels beyond the instrument's that a block can carry through
         // at full length; more are carried in shorter pieces.
