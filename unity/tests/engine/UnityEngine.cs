@@ -80,7 +80,12 @@ namespace UnityEngine
 
         public T AddComponent<T>() where T : Component
         {
-            T component = Activator.CreateInstance<T>();
+            return (T)AddComponent(typeof(T));
+        }
+
+        public Component AddComponent(Type type)
+        {
+            var component = (Component)Activator.CreateInstance(type);
             component.gameObject = this;
             components.Add(component);
             return component;
@@ -174,7 +179,10 @@ namespace UnityEngine
     {
         public RequireComponent(Type type)
         {
+            m_Type0 = type;
         }
+
+        public Type m_Type0;
     }
 
     [AttributeUsage(AttributeTargets.Field)]
