@@ -38,6 +38,31 @@ namespace Zelvo.Kavrel.Tests
             yield return null;
         }
 
+        // Where the engine stops sources or drops filters on a device change,
+        // the component starts the source again and gets its filter back.
+        [UnityTest]
+        public IEnumerator NoteIsStillHeardAfterTheAudioSystemIsReset()
+        {
+            if (AudioSettings.outputSampleRate <= 0)
+                Assert.Ignore("no audio output on this machine");
+            ZelvoInstrumentBehaviour instrument;
+            GameObject holder = MakeInstrument(out instrument);
+            PeakMeter meter = holder.AddComponent<PeakMeter>();
+            holder.SetActive(true);
+            AudioSource source = holder.GetComponent<AudioSource>();
+            source.Play();
+            Assert.IsTrue(instrument.NoteOn(69, 127));
+            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.IsTrue(AudioSettings.Reset(AudioSettings.GetConfiguration()));
+            meter.Peak = 0;
+            yield return new WaitForSecondsRealtime(1f);
+            Assert.IsTrue(source.isPlaying);
+            Assert.IsTrue(instrument.IsOpen);
+            Assert.Greater(meter.Peak, 0.01f);
+            Object.Destroy(holder);
+            yield return null;
+        }
+
         [UnityTest]
         public IEnumerator NoteFromAScriptIsHeardAfterTheInstrument()
         {

@@ -317,6 +317,12 @@ namespace UnityEngine
         }
     }
 
+    public struct AudioConfiguration
+    {
+        public int dspBufferSize;
+        public int sampleRate;
+    }
+
     public static class AudioSettings
     {
         public delegate void AudioConfigurationChangeHandler(bool deviceWasChanged);
@@ -342,6 +348,19 @@ namespace UnityEngine
         {
             bufferLength = BufferLength;
             numBuffers = 4;
+        }
+
+        // What the engine's reset with a configuration does, as far as the
+        // component sees it: the configuration-change message.
+        public static AudioConfiguration GetConfiguration()
+        {
+            return new AudioConfiguration { dspBufferSize = BufferLength, sampleRate = SampleRate };
+        }
+
+        public static bool Reset(AudioConfiguration configuration)
+        {
+            Reconfigure(configuration.dspBufferSize, configuration.sampleRate);
+            return true;
         }
 
         public static int ListenerCount
