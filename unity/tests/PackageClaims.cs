@@ -121,6 +121,17 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(assets.Contains(meta.Substring(0, meta.Length - 5)), meta + " belongs to nothing");
         }
 
+        // Windows and macOS file systems do not tell letter case apart: there
+        // two such entries are one file or folder, with two .meta files.
+        [Claim("no two files or folders of the package differ only in letter case")]
+        public static void NoEntriesDifferOnlyInCase()
+        {
+            string clashes = string.Join(" ", Entries().GroupBy(e => e.ToLowerInvariant())
+                                                       .Where(g => g.Count() > 1)
+                                                       .Select(g => string.Join(" = ", g)));
+            Check.Equal("", clashes, "entries one on a file system that ignores case");
+        }
+
         [Claim("each native binary is imported for exactly its editor and players, with their CPU")]
         public static void EachBinaryImportsForItsPlatformsOnly()
         {
