@@ -38,18 +38,45 @@ namespace Zelvo.Kavrel.Tests
             yield return null;
         }
 
-        [UnityTest]
-        public IEnumerator NoteFromAScriptIsHeardAfterTheInstrument()
+        // A playing instrument holding pitch 69, with a meter after it.
+        private static GameObject MakeSoundingInstrument(out ZelvoInstrumentBehaviour instrument, out PeakMeter meter)
         {
             if (AudioSettings.outputSampleRate <= 0)
                 Assert.Ignore("no audio output on this machine");
-            ZelvoInstrumentBehaviour instrument;
             GameObject holder = MakeInstrument(out instrument);
-            PeakMeter meter = holder.AddComponent<PeakMeter>();
+            meter = holder.AddComponent<PeakMeter>();
             holder.SetActive(true);
             holder.GetComponent<AudioSource>().Play();
             Assert.IsTrue(instrument.NoteOn(69, 127));
+            return holder;
+        }
+
+        [UnityTest]
+        public IEnumerator NoteFromAScriptIsHeardAfterTheInstrument()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            PeakMeter meter;
+            GameObject holder = MakeSoundingInstrument(out instrument, out meter);
             yield return new WaitForSecondsRealtime(0.5f);
+            Assert.Greater(meter.Peak, 0.01f);
+            Object.Destroy(holder);
+            yield return null;
+        }
+
+        // Where the engine stops sources or drops filters on a device change,
+        // the component starts the source again and gets its filter back.
+        [UnityTest]
+        public IEnumerator NoteIsStillHeardAfterTheAudioSystemIsReset()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            PeakMeter meter;
+            GameObject holder = MakeSoundingInstrument(out instrument, out meter);
+            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.IsTrue(AudioSettings.Reset(AudioSettings.GetConfiguration()));
+            meter.Peak = 0;
+            yield return new WaitForSecondsRealtime(1f);
+            Assert.IsTrue(holder.GetComponent<AudioSource>().isPlaying);
+            Assert.IsTrue(instrument.IsOpen);
             Assert.Greater(meter.Peak, 0.01f);
             Object.Destroy(holder);
             yield return null;
