@@ -113,6 +113,26 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
+        /// Schedules on `instrument` every event before `horizon`; stops early
+        /// when the instrument's schedule is full, leaving the refused event
+        /// next. Returns how many it scheduled. Call it before each Process
+        /// with a horizon of at least the block's end.
+        /// </summary>
+        public int ScheduleInto(ZelvoInstrument instrument, long horizon)
+        {
+            if (instrument == null)
+                throw new ArgumentNullException("instrument");
+            int scheduled = 0;
+            long frame;
+            ZelvoMidiEvent midiEvent;
+            while (TryPeek(horizon, out frame, out midiEvent) && instrument.ScheduleAt(frame, midiEvent.Call)) {
+                Advance();
+                scheduled++;
+            }
+            return scheduled;
+        }
+
+        /// <summary>
         /// round(seconds × sampleRate) with halves rounded up, 0 for times
         /// at or before 0.
         /// </summary>
