@@ -75,19 +75,15 @@ namespace Zelvo.Kavrel.Checks
                 return bytes;
             Check.That(TestProgram.Abc2Midi != null && File.Exists(TestProgram.Abc2Midi),
                        "abc2midi was not found when the tests were configured: install abcmidi");
-            string folder = Path.Combine(Path.GetTempPath(), "zelvo-abc-" + Guid.NewGuid().ToString("N"));
-            Directory.CreateDirectory(folder);
-            try {
+            bytes = ScratchFolder.Use("zelvo-abc-", folder => {
                 string abc = Path.Combine(folder, "tune.abc");
                 string midi = Path.Combine(folder, "tune.mid");
                 File.WriteAllLines(abc, Text);
                 ChildProcess made = ChildProcess.Run(TestProgram.Abc2Midi, abc, "-o", midi);
                 Check.That(made.ExitCode == 0 && File.Exists(midi),
                            Name + ": abc2midi failed: " + made.Output + made.Errors);
-                bytes = File.ReadAllBytes(midi);
-            } finally {
-                Directory.Delete(folder, true);
-            }
+                return File.ReadAllBytes(midi);
+            });
             Made[this] = bytes;
             return bytes;
         }

@@ -20,9 +20,7 @@ namespace Zelvo.Kavrel.Checks
         {
             Check.That(TestProgram.Render != null && File.Exists(TestProgram.Render),
                        "the render host was not passed with --render");
-            string folder = Path.Combine(Path.GetTempPath(), "zelvo-midi-render-" + Guid.NewGuid().ToString("N"));
-            Directory.CreateDirectory(folder);
-            try {
+            return ScratchFolder.Use("zelvo-midi-render-", folder => {
                 string input = Path.Combine(folder, "tune.mid");
                 string output = Path.Combine(folder, "tune.wav");
                 File.WriteAllBytes(input, midi);
@@ -33,9 +31,7 @@ namespace Zelvo.Kavrel.Checks
                     "--set", volumeIndex + "=" + Volume.ToString("R"));
                 Check.Equal(0, render.ExitCode, "render failed: " + render.Errors);
                 return WavSamples(File.ReadAllBytes(output));
-            } finally {
-                Directory.Delete(folder, true);
-            }
+            });
         }
 
         private static float[] WavSamples(byte[] wav)
