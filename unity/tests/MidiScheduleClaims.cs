@@ -86,5 +86,30 @@ namespace Zelvo.Kavrel.Checks
             Check.Equal("0", string.Join(" ", HandOut(schedule, long.MaxValue)), "one pass");
             Check.That(!schedule.IsPlaying, "finished");
         }
+
+        [Claim("a looping MIDI file scheduled onto the instrument block by block allocates no managed memory")]
+        public static void SchedulingAllocatesNothing()
+        {
+            ZelvoMidiSchedule schedule = TwoNotes();
+            schedule.Loop = true;
+            using (var instrument = new ZelvoInstrument(64, 4)) {
+                instrument.Init(1000);
+                var block = new float[64 * 2];
+                schedule.Start(0);
+                int scheduled = 0;
+                Action round = () => {
+                    scheduled += schedule.ScheduleInto(instrument, instrument.Frame + 64);
+                    instrument.Process(block, 64, 2);
+                };
+                round();
+                long before = GC.GetAllocatedBytesForCurrentThread();
+                for (int i = 0; i < 200; i++)
+                    round();
+                Check.Equal(0L, GC.GetAllocatedBytesForCurrentThread() - before, "bytes allocated");
+                // 201 blocks of 64 frames: 12864 frames, two events every 500.
+                Check.Equal(52, scheduled, "events scheduled");
+                Check.Equal(0L, instrument.LateEvents, "late events");
+            }
+        }
     }
 }
