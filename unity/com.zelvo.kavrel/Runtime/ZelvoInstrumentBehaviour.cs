@@ -19,6 +19,22 @@ namespace Zelvo.Kavrel
     /// have, and once the native plug-in has failed to load. Calls queued while
     /// the component is disabled are made once it is enabled again.
     ///
+    /// The ...At calls (NoteOnAt, ...) take an AudioSettings.dspTime and are
+    /// made at its frame: each audio block maps a time t to the frame
+    /// round((t - b) * rate) of the block, where b is AudioSettings.dspTime
+    /// as the block's callback starts (the time of its first frame) and rate
+    /// is the output rate. A call is kept until its block comes, so pauses
+    /// and rebuilds (a new device or rate) move nothing: every block maps
+    /// again from its own time. A call whose time has passed (LateEvents) is
+    /// made before the first frame of the next block, after the plain calls.
+    ///
+    /// A hard all-notes-off and a Panic press (writing 1 to Panic) are never
+    /// refused: they need no room in the queue. The next block starts by
+    /// stopping every voice, and the note, controller and timed calls queued
+    /// or scheduled before them are discarded (DiscardedEvents), so a backlog
+    /// built up while no audio ran (source paused, component disabled, device
+    /// lost) cannot sound. Plain parameter writes before them are still made.
+    ///
     /// The instrument is created in OnEnable from the audio settings and
     /// destroyed in OnDisable, after the audio thread has left it, so entering
     /// and leaving play mode any number of times is safe. A new instrument
@@ -69,6 +85,13 @@ namespace Zelvo.Kavrel
 
         [NonSerialized] private ZelvoInstrument instrument;
         [NonSerialized] private ZelvoEventQueue events;
+        // Timed calls waiting for their block, by dspTime; the audio thread's alone.
+        [NonSerialized] private ZelvoSchedule<double> pending;
+        // The output rate the instrument was initialised at.
+        [NonSerialized] private int rate;
+        [NonSerialized] private long lateEvents;
+        [NonSerialized] private long unscheduledEvents;
+        [NonSerialized] private long discardedPending;
         [NonSerialized] private ZelvoInstrumentMemory memory;
         [NonSerialized] private float[] surplus;
         // The fields' values last sent to the instrument.
@@ -130,9 +153,30 @@ namespace Zelvo.Kavrel
             }
         }
 
+        /// <summary>
+        /// Calls that will never be made: refused by a full queue, or timed
+        /// calls that found the schedule full on the audio thread.
+        /// </summary>
         public long DroppedEvents
         {
-            get { return events == null ? 0 : events.DroppedCount; }
+            get { return (events == null ? 0 : events.DroppedCount) + Interlocked.Read(ref unscheduledEvents); }
+        }
+
+        /// <summary>
+        /// Timed calls whose time had passed when their block came; each was
+        /// made at the block's first frame.
+        /// </summary>
+        public long LateEvents
+        {
+            get { return Interlocked.Read(ref lateEvents); }
+        }
+
+        /// <summary>
+        /// Calls discarded by a hard all-notes-off or Panic made after them.
+        /// </summary>
+        public long DiscardedEvents
+        {
+            get { return (events == null ? 0 : events.DiscardedCount) + Interlocked.Read(ref discardedPending); }
         }
 
         /// <summary>
@@ -171,7 +215,49 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool AllNotesOff(bool hard = false)
         {
-            return Enqueue(ZelvoEvent.AllNotesOff(hard));
+            return hard ? HardStop() : Enqueue(ZelvoEvent.AllNotesOff(false));
+        }
+
+        /// <summary>
+        /// NoteOn at the frame of `dspTime` (AudioSettings.dspTime seconds).
+        /// The ...At calls return false, queuing nothing, for a time that is
+        /// not a finite number, and otherwise as the plain calls do.
+        /// </summary>
+        public bool NoteOnAt(double dspTime, int pitch, int velocity = 100, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.NoteOn(pitch, velocity, channel));
+        }
+
+        public bool NoteOffAt(double dspTime, int pitch, int velocity = 0, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.NoteOff(pitch, velocity, channel));
+        }
+
+        public bool ControlChangeAt(double dspTime, int controller, int value, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.ControlChange(controller, value, channel));
+        }
+
+        /// <summary>
+        /// A timed hard all-notes-off goes through the queue like any timed
+        /// call: it discards nothing.
+        /// </summary>
+        public bool AllNotesOffAt(double dspTime, bool hard)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.AllNotesOff(hard));
+        }
+
+        /// <summary>
+        /// Timed writes leave the Volume and Frequency properties as they were.
+        /// </summary>
+        public bool SetParameterAt(double dspTime, ZelvoParameter parameter, float value)
+        {
+            return HasParameter(parameter) && EnqueueAt(dspTime, ZelvoEvent.SetParameter(parameter, value));
+        }
+
+        public bool SetParameterAt(double dspTime, int index, float value)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>
@@ -189,7 +275,8 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool SetParameter(ZelvoParameter parameter, float value)
         {
-            if (!HasParameter(parameter) || !Enqueue(ZelvoEvent.SetParameter(parameter, value)))
+            if (!HasParameter(parameter) ||
+                !EnqueueWrite(ZelvoEvent.SetParameter(parameter, value), IsPanicPress(parameter, value)))
                 return false;
             Track(parameter, value);
             return true;
@@ -202,10 +289,11 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool SetParameter(int index, float value)
         {
-            if (!Enqueue(ZelvoEvent.SetParameter(index, value)))
-                return false;
             ZelvoParameter parameter;
-            if (ZelvoParameterLayout.TryGetName(index, voices, out parameter))
+            bool named = ZelvoParameterLayout.TryGetName(index, voices, out parameter);
+            if (!EnqueueWrite(ZelvoEvent.SetParameter(index, value), named && IsPanicPress(parameter, value)))
+                return false;
+            if (named)
                 Track(parameter, value);
             return true;
         }
@@ -214,6 +302,37 @@ namespace Zelvo.Kavrel
         {
             ZelvoEventQueue queue = events;
             return queue != null && !unavailable && queue.TryEnqueue(item);
+        }
+
+        private bool EnqueueAt(double dspTime, ZelvoEvent item)
+        {
+            return !double.IsNaN(dspTime) && !double.IsInfinity(dspTime) && Enqueue(item.At(dspTime));
+        }
+
+        private static bool IsPanicPress(ZelvoParameter parameter, float value)
+        {
+            return parameter == ZelvoParameter.Panic && value == 1f;
+        }
+
+        // A Panic press stops everything as a hard all-notes-off does; the
+        // write itself follows when the queue has room for it.
+        private bool EnqueueWrite(ZelvoEvent write, bool panicPress)
+        {
+            if (!panicPress)
+                return Enqueue(write);
+            if (!HardStop())
+                return false;
+            Enqueue(write);
+            return true;
+        }
+
+        private bool HardStop()
+        {
+            ZelvoEventQueue queue = events;
+            if (queue == null || unavailable)
+                return false;
+            queue.RequestFlush();
+            return true;
         }
 
         // Keeps the Inspector's fields on what was last sent, so enabling the
@@ -230,6 +349,8 @@ namespace Zelvo.Kavrel
         {
             if (events == null)
                 events = new ZelvoEventQueue(Math.Max(1, queueCapacity));
+            if (pending == null)
+                pending = new ZelvoSchedule<double>(events.Capacity);
         }
 
         private void OnEnable()
@@ -284,8 +405,10 @@ namespace Zelvo.Kavrel
             AudioSettings.GetDSPBufferSize(out bufferLength, out bufferCount);
             ZelvoInstrument created = null;
             try {
-                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices);
-                created.Init(AudioSettings.outputSampleRate);
+                // Room for every timed call that can be due in one block.
+                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices, pending.Capacity);
+                rate = AudioSettings.outputSampleRate;
+                created.Init(rate);
                 if (memory == null || memory.Voices != playedVoices)
                     memory = new ZelvoInstrumentMemory(playedVoices, memory);
                 RememberFields();
@@ -387,12 +510,12 @@ namespace Zelvo.Kavrel
                 return;
             try {
                 ZelvoInstrument current = instrument;
-                events.DrainTo(current, memory);
+                double blockTime = AudioSettings.dspTime;
+                TakeCalls(current);
+                int frames = channels > 0 ? data.Length / channels : 0;
+                ScheduleDue(current, blockTime, frames);
                 if (toneOnly)
                     FeedTone(data, channels);
-                int frames = channels > 0 ? data.Length / channels : 0;
-                if (frames > 0)
-                    memory.BlockStarting();
                 int extra = channels - InstrumentChannels;
                 bool carry = extra > 0 && extra <= surplus.Length;
                 int piece = carry ? Math.Min(current.BlockSize, surplus.Length / extra) : current.BlockSize;
@@ -400,12 +523,44 @@ namespace Zelvo.Kavrel
                     int count = Math.Min(piece, frames - first);
                     if (carry)
                         CopySurplus(data, first, count, channels, true);
-                    current.Process(data, first, count, channels);
+                    current.Process(data, first, count, channels, memory);
                     if (carry)
                         CopySurplus(data, first, count, channels, false);
                 }
             } finally {
                 Volatile.Write(ref audioState, Idle);
+            }
+        }
+
+        // A hard stop first, then the queued calls: plain ones made now, timed
+        // ones kept for their block.
+        private void TakeCalls(ZelvoInstrument current)
+        {
+            if (events.TakeFlush()) {
+                Interlocked.Add(ref discardedPending, pending.Count);
+                pending.Clear();
+                ZelvoEvent stop = ZelvoEvent.AllNotesOff(true);
+                stop.ApplyTo(current);
+                memory.Record(stop);
+            }
+            events.DrainTo(current, memory, pending, ref unscheduledEvents);
+        }
+
+        // Hands the instrument the timed calls due in this block of `frames`
+        // frames whose first frame sounds at blockTime; late ones go before it.
+        private void ScheduleDue(ZelvoInstrument current, double blockTime, int frames)
+        {
+            long first = current.Frame;
+            double time;
+            while (pending.TryPeek(out time)) {
+                double offset = Math.Floor((time - blockTime) * rate + 0.5);
+                if (offset >= frames)
+                    return;
+                ZelvoEvent item = pending.Take();
+                if (offset < 0)
+                    Interlocked.Increment(ref lateEvents);
+                if (!current.ScheduleAt(offset < 0 ? first - 1 : first + (long)offset, item))
+                    Interlocked.Increment(ref unscheduledEvents);
             }
         }
 

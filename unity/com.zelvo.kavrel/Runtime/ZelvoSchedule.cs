@@ -8,7 +8,7 @@ namespace Zelvo.Kavrel
     /// arrays sized at construction: adding and taking allocate nothing and
     /// cost O(log n). One thread at a time.
     /// </summary>
-    internal sealed class ZelvoSchedule<TTime> where TTime : struct, IComparable<TTime>
+    public sealed class ZelvoSchedule<TTime> where TTime : struct, IComparable<TTime>
     {
         private readonly TTime[] times;
         private readonly long[] order;

@@ -271,9 +271,17 @@ namespace UnityEngine
         public static int BufferLength = 1024;
         public static int SampleRate = 48000;
 
+        // The audio clock in seconds; tests script it before each callback.
+        public static double DspTime = 0;
+
         public static int outputSampleRate
         {
             get { return SampleRate; }
+        }
+
+        public static double dspTime
+        {
+            get { return DspTime; }
         }
 
         public static void GetDSPBufferSize(out int bufferLength, out int numBuffers)
