@@ -152,6 +152,9 @@ namespace Zelvo.Kavrel.Checks
                         Check.Same(0f, sample, "block " + b);
                 }
                 Check.Throws<InvalidOperationException>(() => new ZelvoMidiPlayer().Play(Start), "no instrument");
+                player.Load(good);
+                Check.Throws<ArgumentOutOfRangeException>(() => player.Play(double.NaN), "playing at no time");
+                Check.That(!player.IsPlaying, "playing at no time started");
             } finally {
                 driven.Stop();
             }

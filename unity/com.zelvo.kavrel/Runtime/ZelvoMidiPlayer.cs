@@ -116,6 +116,8 @@ namespace Zelvo.Kavrel
         /// </summary>
         public void Play(double startDspTime)
         {
+            if (double.IsNaN(startDspTime) || double.IsInfinity(startDspTime))
+                throw new ArgumentOutOfRangeException("startDspTime", startDspTime, "must be a finite time");
             if (instrument == null)
                 throw new InvalidOperationException("ZelvoMidiPlayer has no instrument to play on.");
             if (file == null && midiFile != null)
