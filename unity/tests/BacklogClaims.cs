@@ -16,14 +16,6 @@ namespace Zelvo.Kavrel.Checks
             return (double)block * Block / Rate;
         }
 
-        private static float Peak(float[] data)
-        {
-            float peak = 0;
-            foreach (float sample in data)
-                peak = Math.Max(peak, Math.Abs(sample));
-            return peak;
-        }
-
         [Claim("a hard all-notes-off or Panic sent into a full queue silences the next block and discards the backlog")]
         public static void HardStopBeatsTheBacklog()
         {
@@ -41,7 +33,7 @@ namespace Zelvo.Kavrel.Checks
                     driven.Component.NoteOnAt(BlockTime(2) + 0.001, 76, 100);
                     AudioSettings.DspTime = BlockTime(0);
                     driven.AudioFilterRead(data, 2);
-                    Check.That(Peak(data) > 0, stop.Item1 + ": the note before the pause is silent");
+                    Check.That(ToneMeter.Peak(data) > 0, stop.Item1 + ": the note before the pause is silent");
 
                     // Paused: no callback while 600 note pairs arrive.
                     for (int i = 0; i < 600; i++) {
@@ -54,17 +46,17 @@ namespace Zelvo.Kavrel.Checks
 
                     AudioSettings.DspTime = BlockTime(5);
                     driven.AudioFilterRead(data, 2);
-                    Check.Same(0f, Peak(data), stop.Item1 + ": peak of the first block after resuming");
+                    Check.Same(0f, ToneMeter.Peak(data), stop.Item1 + ": peak of the first block after resuming");
                     Check.That(accepted, stop.Item1 + ": refused");
                     Check.Equal(queued + 1, driven.Component.DiscardedEvents, stop.Item1 + ": calls discarded");
                     AudioSettings.DspTime = BlockTime(6);
                     driven.AudioFilterRead(data, 2);
-                    Check.Same(0f, Peak(data), stop.Item1 + ": peak of the second block (the backlog came back)");
+                    Check.Same(0f, ToneMeter.Peak(data), stop.Item1 + ": peak of the second block (the backlog came back)");
 
                     Check.That(driven.Component.NoteOn(69, 100), stop.Item1 + ": a note after the stop refused");
                     AudioSettings.DspTime = BlockTime(7);
                     driven.AudioFilterRead(data, 2);
-                    Check.That(Peak(data) > 0, stop.Item1 + ": a note sent after the stop is silent");
+                    Check.That(ToneMeter.Peak(data) > 0, stop.Item1 + ": a note sent after the stop is silent");
                 } finally {
                     driven.Stop();
                 }

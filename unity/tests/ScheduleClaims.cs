@@ -226,6 +226,38 @@ namespace Zelvo.Kavrel.Checks
             Check.That(differ, "calls at their frames sound the same as calls at the start of their blocks");
         }
 
+        [Claim("the schedule hands calls out earliest first, in adding order at one time, through adds, takes and clears")]
+        public static void ScheduleOrder()
+        {
+            var random = new Random(5);
+            var schedule = new ZelvoSchedule<long>(64);
+            var model = new List<Tuple<long, int>>();  // (time, call number), in adding order
+            for (int step = 0, number = 0; step < 20000; step++) {
+                int choice = random.Next(100);
+                if (choice < 55) {
+                    long time = random.Next(40);  // few distinct times: many ties
+                    bool added = schedule.TryAdd(time, ZelvoEvent.NoteOn(number % 128, number / 128));
+                    Check.Equal(model.Count < 64, added, "add at step " + step);
+                    if (added)
+                        model.Add(Tuple.Create(time, number++));
+                } else if (choice < 99) {
+                    long peeked;
+                    Check.Equal(model.Count > 0, schedule.TryPeek(out peeked), "peek at step " + step);
+                    if (model.Count == 0)
+                        continue;
+                    Tuple<long, int> next = model.OrderBy(m => m.Item1).First();  // stable: the first added wins ties
+                    model.Remove(next);
+                    ZelvoEvent taken = schedule.Take();
+                    Check.Equal(next.Item1, peeked, "time peeked at step " + step);
+                    Check.Equal(next.Item2, taken.Number + 128 * taken.Amount, "call taken at step " + step);
+                } else {
+                    schedule.Clear();
+                    model.Clear();
+                }
+                Check.Equal(model.Count, schedule.Count, "count at step " + step);
+            }
+        }
+
         [Claim("the frame clock starts at 0 after Init and advances by the frames of every Process call")]
         public static void FrameClock()
         {

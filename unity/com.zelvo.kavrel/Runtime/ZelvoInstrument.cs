@@ -91,8 +91,9 @@ namespace Zelvo.Kavrel
         /// <summary>
         /// The frames processed since the last Init: the frame the next
         /// Process call starts at. Every Process call advances it by the
-        /// frames it was given (of which the library renders at most
-        /// BlockSize).
+        /// frames it was given. The library renders at most BlockSize frames
+        /// of each piece between scheduled frames, so keep calls within
+        /// BlockSize frames for every frame to be rendered.
         /// </summary>
         public long Frame
         {

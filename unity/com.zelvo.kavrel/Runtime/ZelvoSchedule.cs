@@ -4,22 +4,30 @@ namespace Zelvo.Kavrel
 {
     /// <summary>
     /// Instrument calls waiting for their time, earliest first; calls for the
-    /// same time come out in the order they were added. A binary heap over
-    /// arrays sized at construction: adding and taking allocate nothing and
-    /// cost O(log n). One thread at a time.
+    /// same time come out in the order they were added. A binary heap of slot
+    /// numbers over arrays sized at construction: adding and taking allocate
+    /// nothing, cost O(log n) and move only slot numbers. One thread at a time.
     /// </summary>
     public sealed class ZelvoSchedule<TTime> where TTime : struct, IComparable<TTime>
     {
+        // Per slot: the call, its time and its rank in the order of adding.
+        private readonly ZelvoEvent[] items;
         private readonly TTime[] times;
         private readonly long[] order;
-        private readonly ZelvoEvent[] items;
+        // The heap of occupied slots, and the stack of free ones.
+        private readonly int[] heap;
+        private readonly int[] free;
+        private int freeCount;
         private long added;
 
         public ZelvoSchedule(int capacity)
         {
+            items = new ZelvoEvent[capacity];
             times = new TTime[capacity];
             order = new long[capacity];
-            items = new ZelvoEvent[capacity];
+            heap = new int[capacity];
+            free = new int[capacity];
+            Clear();
         }
 
         public int Count { get; private set; }
@@ -36,16 +44,19 @@ namespace Zelvo.Kavrel
         {
             if (Count == items.Length)
                 return false;
+            int slot = free[--freeCount];
+            items[slot] = item;
+            times[slot] = time;
+            order[slot] = added++;
             int hole = Count++;
-            long rank = added++;
             while (hole > 0) {
                 int parent = (hole - 1) / 2;
-                if (!Before(time, rank, parent))
+                if (!Before(slot, heap[parent]))
                     break;
-                Move(parent, hole);
+                heap[hole] = heap[parent];
                 hole = parent;
             }
-            Put(hole, time, rank, item);
+            heap[hole] = slot;
             return true;
         }
 
@@ -54,7 +65,7 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool TryPeek(out TTime time)
         {
-            time = Count > 0 ? times[0] : default(TTime);
+            time = Count > 0 ? times[heap[0]] : default(TTime);
             return Count > 0;
         }
 
@@ -63,52 +74,42 @@ namespace Zelvo.Kavrel
         /// </summary>
         public ZelvoEvent Take()
         {
-            ZelvoEvent earliest = items[0];
-            int last = --Count;
-            TTime time = times[last];
-            long rank = order[last];
-            ZelvoEvent item = items[last];
+            int earliest = heap[0];
+            ZelvoEvent item = items[earliest];
+            items[earliest] = default(ZelvoEvent);
+            free[freeCount++] = earliest;
+            int last = heap[--Count];
             int hole = 0;
             while (true) {
                 int child = 2 * hole + 1;
-                if (child >= last)
+                if (child >= Count)
                     break;
-                if (child + 1 < last && Before(times[child + 1], order[child + 1], child))
+                if (child + 1 < Count && Before(heap[child + 1], heap[child]))
                     child++;
-                if (!Before(times[child], order[child], last))
+                if (!Before(heap[child], last))
                     break;
-                Move(child, hole);
+                heap[hole] = heap[child];
                 hole = child;
             }
-            if (last > 0)
-                Put(hole, time, rank, item);
-            items[last] = default(ZelvoEvent);
-            return earliest;
+            if (Count > 0)
+                heap[hole] = last;
+            return item;
         }
 
         public void Clear()
         {
-            Array.Clear(items, 0, Count);
+            Array.Clear(items, 0, items.Length);
+            for (int i = 0; i < free.Length; i++)
+                free[i] = free.Length - 1 - i;
+            freeCount = free.Length;
             Count = 0;
         }
 
-        // Whether (time, rank) comes before the call at `index`.
-        private bool Before(TTime time, long rank, int index)
+        // Whether the call in slot a comes before the one in slot b.
+        private bool Before(int a, int b)
         {
-            int compared = time.CompareTo(times[index]);
-            return compared < 0 || (compared == 0 && rank < order[index]);
-        }
-
-        private void Move(int from, int to)
-        {
-            Put(to, times[from], order[from], items[from]);
-        }
-
-        private void Put(int index, TTime time, long rank, ZelvoEvent item)
-        {
-            times[index] = time;
-            order[index] = rank;
-            items[index] = item;
+            int compared = times[a].CompareTo(times[b]);
+            return compared < 0 || (compared == 0 && order[a] < order[b]);
         }
     }
 }
