@@ -18,8 +18,8 @@ namespace Zelvo.Kavrel
     ///
     /// Main thread only, like every component message.
     /// </summary>
+    // No [HelpURL], as on the instrument: the manual has no web home.
     [AddComponentMenu("Audio/Zelvo Kavrel MIDI Player")]
-    [HelpURL(ZelvoInstrumentBehaviour.HelpPage)]
     public sealed class ZelvoMidiPlayer : MonoBehaviour
     {
         [SerializeField, Tooltip("The instrument that plays the file.")]
