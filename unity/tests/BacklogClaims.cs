@@ -62,5 +62,41 @@ namespace Zelvo.Kavrel.Checks
                 }
             }
         }
+
+        [Claim("a hard stop sent before the component wakes up discards the notes before it and keeps the writes")]
+        public static void HardStopBeforeAwake()
+        {
+            Device.Use(Block, Rate);
+            // Not the default capacity, so Awake moves the early calls to a new queue.
+            foreach (int capacity in new[] { 1024, 64 }) {
+                string name = "queue capacity " + capacity;
+                var driven = new Driven(4, true);
+                Driven.Field("queueCapacity").SetValue(driven.Component, capacity);
+                try {
+                    driven.Component.NoteOn(69, 100);
+                    driven.Component.SetParameter(ZelvoParameter.Volume, -6f);
+                    Check.That(driven.Component.AllNotesOff(), name + ": hard stop refused");
+                    driven.Component.NoteOn(72, 100);
+                    driven.Awake();
+                    driven.Enable();
+                    using (var plain = new ZelvoInstrument(Block, 4)) {
+                        plain.Init(Rate);
+                        plain.SetParameter(ZelvoParameter.Volume, -6f);
+                        plain.KeyOn(72, 100);
+                        var expected = new float[Block * 2];
+                        var actual = new float[Block * 2];
+                        for (int i = 0; i < expected.Length; i++)
+                            expected[i] = 1f;
+                        plain.Process(expected, Block, 2);
+                        driven.AudioFilterRead(actual, 2);
+                        for (int i = 0; i < actual.Length; i++)
+                            Check.Same(expected[i], actual[i], name + ": sample " + i);
+                    }
+                    Check.Equal(1L, driven.Component.DiscardedEvents, name + ": calls discarded");
+                } finally {
+                    driven.Stop();
+                }
+            }
+        }
     }
 }

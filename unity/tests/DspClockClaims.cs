@@ -112,6 +112,36 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        [Claim("timed calls land on their frame when a 12-channel block is processed in pieces")]
+        public static void TimedCallsAcrossPieces()
+        {
+            // 12 host channels carry six beyond the instrument's, so a block
+            // goes in pieces of a third of the buffer; the calls straddle them.
+            const int wide = 12;
+            Device.Use(Block, Rate);
+            Driven driven = Driven.Started(Voices, false);
+            try {
+                using (ZelvoInstrument plain = Plain(Block, Rate)) {
+                    foreach (int frame in new[] { 100, 340, 341, 342, 682, 683, 1023 }) {
+                        Check.That(driven.Component.NoteOnAt(Start + (double)frame / Rate, 48 + frame % 36), "refused");
+                        plain.KeyOnAt(frame, 48 + frame % 36, 100);
+                    }
+                    for (int b = 0; b < 2; b++) {
+                        float[] input = Score.Pattern(Block * wide, 900 + b);
+                        float[] expected = (float[])input.Clone();
+                        float[] data = (float[])input.Clone();
+                        plain.Process(expected, Block, wide);
+                        AudioSettings.DspTime = Start + (double)b * Block / Rate;
+                        driven.AudioFilterRead(data, wide);
+                        for (int i = 0; i < data.Length; i++)
+                            Check.Same(i % wide < 6 ? expected[i] : input[i], data[i], "block " + b + " sample " + i);
+                    }
+                }
+            } finally {
+                driven.Stop();
+            }
+        }
+
         [Claim("timed calls refuse a time that is not finite, and an absent parameter")]
         public static void RefusesBadTimes()
         {

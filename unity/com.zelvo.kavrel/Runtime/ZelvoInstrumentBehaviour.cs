@@ -400,16 +400,14 @@ namespace Zelvo.Kavrel
             if (capacity == DefaultQueueCapacity)
                 return;
             ZelvoEventQueue early = events;
-            // A hard stop sent before Awake: the calls it discards stay behind,
-            // and it goes first in the new queue.
-            bool stopped = early.TakeFlush();
+            // A hard stop sent before Awake: nothing sounds yet, so leaving
+            // behind the calls it discards is all it has to do.
+            early.TakeFlush();
             var pending = new List<ZelvoEvent>();
             ZelvoEvent item;
             while (early.TryDequeue(out item))
                 pending.Add(item);
             var sized = new ZelvoEventQueue(Math.Max(capacity, pending.Count));
-            if (stopped)
-                sized.RequestFlush();
             foreach (ZelvoEvent kept in pending)
                 sized.TryEnqueue(kept);
             droppedBeforeAwake = early.DroppedCount;
