@@ -19,6 +19,8 @@ namespace Zelvo.Kavrel.Checks
         public static string StaleLibrary;
         public static string PackageFolder;
         public static string Mono;
+        public static string Abc2Midi;
+        public static string Render;
 
         public static string ProgramPath
         {
@@ -42,6 +44,8 @@ namespace Zelvo.Kavrel.Checks
                 case "--stale-library": StaleLibrary = args[i + 1]; break;
                 case "--package": PackageFolder = args[i + 1]; break;
                 case "--mono": Mono = args[i + 1]; break;
+                case "--abc2midi": Abc2Midi = args[i + 1]; break;
+                case "--render": Render = args[i + 1]; break;
                 case "--only": only = args[i + 1]; break;
                 default:
                     Console.Error.WriteLine("unknown option " + args[i]);

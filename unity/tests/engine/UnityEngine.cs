@@ -64,6 +64,22 @@ namespace UnityEngine
     {
     }
 
+    // The engine makes these from imported files; here tests make them from bytes.
+    public class TextAsset : Object
+    {
+        private readonly byte[] content;
+
+        public TextAsset(byte[] content)
+        {
+            this.content = content;
+        }
+
+        public byte[] bytes
+        {
+            get { return (byte[])content.Clone(); }
+        }
+    }
+
     // Holds components; AddComponent sends no message.
     public sealed class GameObject : Object
     {
