@@ -17,6 +17,7 @@ namespace Zelvo.Kavrel.Checks
         public static string Library;
         public static string PackageFolder;
         public static string Mono;
+        public static string ExportSignatures;
 
         public static string ProgramPath
         {
@@ -37,6 +38,7 @@ namespace Zelvo.Kavrel.Checks
                 case "--library": Library = args[i + 1]; break;
                 case "--package": PackageFolder = args[i + 1]; break;
                 case "--mono": Mono = args[i + 1]; break;
+                case "--signatures": ExportSignatures = args[i + 1]; break;
                 case "--only": only = args[i + 1]; break;
                 default:
                     Console.Error.WriteLine("unknown option " + args[i]);
