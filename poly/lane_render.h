@@ -3,9 +3,9 @@
 // The oscillator run for several voices side by side, one voice per lane of a
 // vector: each lane applies the oscillator's own steps and channel products
 // (generated/oscillator_step.h, which mydsp::compute runs at lane width 1),
-// so every voice's samples keep every bit. A group renders the whole block before the next group starts,
-// and each frame adds the group's voices in voice order, so the mix is the
-// voice-by-voice one too.
+// so every voice's samples keep every bit. A group renders the whole block
+// before the next group starts, and each frame adds the group's voices in
+// voice order, so the mix is the voice-by-voice one too.
 //
 // The lane width comes from an Ops type (generated/oscillator_step.h), which
 // adds to the oscillator's steps:
