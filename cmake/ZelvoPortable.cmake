@@ -36,11 +36,11 @@ function(zelvo_portable_plugin target)
         # entry points, so its C++ names cannot clash with another plug-in's.
         set_target_properties(${target} PROPERTIES
             XCODE_ATTRIBUTE_GENERATE_MASTER_OBJECT_FILE YES
-            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${PROJECT_SOURCE_DIR}/host/exports.darwin")
+            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${ZELVO_EXPORTS_DARWIN}")
     endif()
     if(APPLE)
-        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/host/exports.darwin)
-        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${PROJECT_SOURCE_DIR}/host/exports.darwin")
+        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
+        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
     endif()
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
        AND ZELVO_STATIC_RUNTIME AND NOT ZELVO_SANITIZE AND NOT ZELVO_FUZZ

@@ -12,16 +12,18 @@
  * Threads and real-time rules
  *  - The library starts no thread. What contexts share is written only by the
  *    first Zelvo_contextInit (the sine table), by Zelvo_contextNew and
- *    Zelvo_delete (the registry below), and, through an atomic counter, by
- *    a dropped diagnostic line.
+ *    Zelvo_delete (one process-wide list, which every context's group
+ *    controls join when it is made and leave when it is deleted: GUI::fGuiList
+ *    in ui/gui.h), and, through an atomic counter, by a dropped diagnostic
+ *    line.
  *  - All calls on one context must be serialised by the host: run them on one
  *    thread (normally the audio thread), or never let two overlap.
  *  - Different contexts may run on different threads at once: while some
  *    play on their audio threads (notes, parameters and Zelvo_process),
  *    another thread may create, initialise, play and delete others.
- *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch one
- *    process-wide registry: call them from one thread at a time (e.g. the
- *    main thread), never from the audio callback.
+ *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch that
+ *    process-wide list, which no lock guards: call them from one thread at a
+ *    time (e.g. the main thread), never from the audio callback.
  *  - Zelvo_contextInit fills the sine table the first time it runs in the
  *    process (a first call on another thread meanwhile waits for it) and
  *    never writes it again; it may run for different contexts on several

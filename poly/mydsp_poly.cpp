@@ -13,7 +13,10 @@
 
 namespace {
 
-// The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
+// The float nearest to 1/127: MIDI velocity 127 becomes gain 1. A voice
+// hands the scaled velocity to its "/gain" controls; this oscillator has
+// none, so the instrument ignores velocity (as the public header says), while
+// a processor with a "/gain" control would get the usual MIDI scale.
 constexpr float kVelocityScale = 1.0f / 127.0f;
 
 // Diagnostic lines are formatted on the stack: the audio path allocates
@@ -138,9 +141,14 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
 
 void mydsp_poly::buildGroupControls()
 {
-    // The group controls live in a description-built copy of the first
-    // voice's controls; pairing walks it first so its zones become the
-    // masters and every voice's zones their mirrors.
+    // The group controls live in a copy of the first voice's controls
+    // rebuilt from its JSON description (proxy_dsp): the group gets the
+    // voice's very layout, paths and ranges, with zones of its own that no
+    // voice renders from, and so a host write to a group control touches no
+    // voice until the pairing copies it. Pairing walks that copy first so its
+    // zones become the masters and every voice's zones their mirrors; note
+    // controls (gate, freq, gain) are never paired, as each voice's note sets
+    // them.
     groupProcessor = new proxy_dsp(static_cast<decorator_dsp*>(voiceTable[0]));
     groupProcessor->buildUserInterface(&groupControls);
     for (dsp_voice* voice : voiceTable) voice->buildUserInterface(&groupControls);

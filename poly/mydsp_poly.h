@@ -73,7 +73,11 @@ public:
     void ctrlChange14bits(int, int, int) override {}
 
     // Claims a voice for a new note and returns its index, or
-    // kVoiceUnavailable when there is no voice at all.
+    // kVoiceUnavailable when there is no voice at all. More than its name
+    // says: with no free voice it steals one (the oldest releasing voice,
+    // else the oldest playing one) and prints a "Steal ..." diagnostic line
+    // for it, and it dates every voice it claims (voiceDate from
+    // currentDate), which is what later steals compare.
     int getFreeVoice();
 
     // The Panic button: a value of 1 frees every voice of the voice group

@@ -21,6 +21,7 @@ namespace Zelvo.Kavrel.Checks
         public static string Mono;
         public static string Abc2Midi;
         public static string Render;
+        public static string ExportSignatures;
 
         public static string ProgramPath
         {
@@ -46,6 +47,7 @@ namespace Zelvo.Kavrel.Checks
                 case "--mono": Mono = args[i + 1]; break;
                 case "--abc2midi": Abc2Midi = args[i + 1]; break;
                 case "--render": Render = args[i + 1]; break;
+                case "--signatures": ExportSignatures = args[i + 1]; break;
                 case "--only": only = args[i + 1]; break;
                 default:
                     Console.Error.WriteLine("unknown option " + args[i]);
