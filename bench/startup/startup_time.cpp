@@ -1,9 +1,9 @@
 // How long a host waits from opening the plug-in to hearing its first block:
 // dlopen, the entry point lookup, a 64-voice context, its initialisation at
 // 48 kHz and one 512-frame stereo block. A library that was already loaded
-// would hide the loader's work, so every run is a fresh process; the figure
-// is the median of the runs (the library file is in the page cache after the
-// first).
+// would hide the loader's work, so every run is a fresh process; each phase
+// and the total are the medians of the runs (the library file is in the page
+// cache after the first).
 //
 //   zelvo_startup_time [--runs N] [plug-in path]
 #include <spawn.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,26 +31,41 @@ constexpr int kBlock = 512;
 constexpr int kChannels = 2;
 constexpr int kSampleRate = 48000;
 
-// One measurement in this process: nanoseconds from before dlopen to the
-// return of the first Zelvo_process.
-long long timeFirstBlock(const std::string& path)
+// The phases of one start, in nanoseconds, each from the end of the one
+// before: dlopen with the entry point lookup, Zelvo_contextNew,
+// Zelvo_contextInit and the first Zelvo_process.
+constexpr int kPhases = 4;
+const char* const kPhaseNames[kPhases] = {"dlopen", "contextNew", "contextInit", "first process"};
+using Phases = std::array<long long, kPhases>;
+
+// One measurement in this process.
+Phases timeFirstBlock(const std::string& path)
 {
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point marks[kPhases + 1];
+    marks[0] = Clock::now();
     PluginLoader loader(path);
     const ZelvoPluginApi& api = loader.api();
+    marks[1] = Clock::now();
     ZelvoContext* context = api.Zelvo_contextNew(kBlock, kVoices);
     if (context == nullptr) throw std::runtime_error("Zelvo_contextNew returned null");
+    marks[2] = Clock::now();
     api.Zelvo_contextInit(context, kSampleRate);
+    marks[3] = Clock::now();
     std::vector<float> in(kBlock * kChannels, 0.25f);
     std::vector<float> out(kBlock * kChannels);
     api.Zelvo_process(context, in.data(), out.data(), kBlock, kChannels);
-    const auto end = std::chrono::steady_clock::now();
+    marks[4] = Clock::now();
     api.Zelvo_delete(context);
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+    Phases phases;
+    for (int i = 0; i < kPhases; i++) {
+        phases[i] = std::chrono::duration_cast<std::chrono::nanoseconds>(marks[i + 1] - marks[i]).count();
+    }
+    return phases;
 }
 
-// Runs this program again with --once and reads the figure it prints.
-long long timeInFreshProcess(const std::string& self, const std::string& path)
+// Runs this program again with --once and reads the phases it prints.
+Phases timeInFreshProcess(const std::string& self, const std::string& path)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -74,14 +90,23 @@ long long timeInFreshProcess(const std::string& self, const std::string& path)
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("a measuring run failed");
     }
-    return std::atoll(output.c_str());
+    Phases phases;
+    char* text = output.data();
+    for (long long& phase : phases) phase = std::strtoll(text, &text, 10);
+    return phases;
+}
+
+long long median(std::vector<long long> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int runs = 15;
+    int runs = 21;
     bool once = false;
     std::string path = ZELVO_PLUGIN_PATH;
     for (int i = 1; i < argc; i++) {
@@ -95,15 +120,25 @@ int main(int argc, char** argv)
     }
     try {
         if (once) {
-            std::printf("%lld\n", timeFirstBlock(path));
+            const Phases phases = timeFirstBlock(path);
+            for (long long phase : phases) std::printf("%lld ", phase);
+            std::printf("\n");
             return 0;
         }
-        std::vector<long long> times;
-        for (int i = 0; i < runs; i++) times.push_back(timeInFreshProcess("/proc/self/exe", path));
-        std::printf("%s\nruns (us):", path.c_str());
-        for (long long t : times) std::printf(" %lld", t / 1000);
-        std::sort(times.begin(), times.end());
-        std::printf("\nmedian: %.1f us over %d runs\n", times[times.size() / 2] / 1000.0, runs);
+        std::vector<long long> totals;
+        std::vector<long long> byPhase[kPhases];
+        for (int i = 0; i < runs; i++) {
+            const Phases phases = timeInFreshProcess("/proc/self/exe", path);
+            long long total = 0;
+            for (int p = 0; p < kPhases; p++) {
+                byPhase[p].push_back(phases[p]);
+                total += phases[p];
+            }
+            totals.push_back(total);
+        }
+        std::printf("%s, %d runs, medians:\n", path.c_str(), runs);
+        for (int p = 0; p < kPhases; p++) std::printf("  %-14s %9.1f us\n", kPhaseNames[p], median(byPhase[p]) / 1000.0);
+        std::printf("  %-14s %9.1f us\n", "total", median(totals) / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zelvo_startup_time: %s\n", e.what());
         return 1;
