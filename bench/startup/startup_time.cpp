@@ -6,10 +6,6 @@
 // cache after the first).
 //
 //   zelvo_startup_time [--runs N] [plug-in path]
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -21,8 +17,7 @@
 #include <vector>
 
 #include "plugin_loader.h"
-
-extern char** environ;
+#include "support/program_output.h"
 
 namespace {
 
@@ -65,31 +60,9 @@ Phases timeFirstBlock(const std::string& path)
 }
 
 // Runs this program again with --once and reads the phases it prints.
-Phases timeInFreshProcess(const std::string& self, const std::string& path)
+Phases timeInFreshProcess(const std::string& path)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::string once = "--once";
-    std::string library = path;
-    std::string program = self;
-    char* argv[] = {program.data(), once.data(), library.data(), nullptr};
-    pid_t child;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char chunk[256];
-    ssize_t n;
-    while (spawned == 0 && (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0) output.append(chunk, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("a measuring run failed");
-    }
+    std::string output = programOutput({"/proc/self/exe", "--once", path});
     Phases phases;
     char* text = output.data();
     for (long long& phase : phases) phase = std::strtoll(text, &text, 10);
@@ -128,7 +101,7 @@ int main(int argc, char** argv)
         std::vector<long long> totals;
         std::vector<long long> byPhase[kPhases];
         for (int i = 0; i < runs; i++) {
-            const Phases phases = timeInFreshProcess("/proc/self/exe", path);
+            const Phases phases = timeInFreshProcess(path);
             long long total = 0;
             for (int p = 0; p < kPhases; p++) {
                 byPhase[p].push_back(phases[p]);
