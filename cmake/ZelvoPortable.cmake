@@ -55,4 +55,10 @@ function(zelvo_portable_plugin target)
                             "LINKER:--push-state,--no-as-needed,-l:libpthread.so.0,--pop-state")
         set_property(TARGET ${target} PROPERTY ZELVO_STATIC_RUNTIME ON)
     endif()
+    # Of the C++ runtime linked into the Linux and Windows plug-ins, only the
+    # functions the plug-in reaches are kept.
+    if(ZELVO_PLUGIN_KIND STREQUAL "SHARED" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+       AND (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR WIN32))
+        target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+    endif()
 endfunction()
