@@ -74,8 +74,9 @@ ZELVO_API void Zelvo_contextInit(ZelvoContext* context, int sampleRate);
  * of `channels` channels from inBuffer into outBuffer (which may be the same
  * buffer). Host frames beyond that count are neither read nor written. Missing
  * instrument inputs are fed silence, surplus host channels are ignored on
- * input and silenced on output. Null buffers or a context without staging
- * buffers: nothing happens. */
+ * input and silenced on output. A block of no frames frees no released voice
+ * (it hears nothing); group writes and Panic still take effect at it. Null
+ * buffers or a context without staging buffers: nothing happens. */
 ZELVO_API void Zelvo_process(ZelvoContext* context, float* inBuffer, float* outBuffer, int frames, int channels);
 
 /* Main thread. Destroys the context; null is ignored. */
@@ -126,15 +127,19 @@ static inline int Zelvo_parameterIndex(int voices, ZelvoParameter parameter)
 
 /* ---- Notes (audio thread or any thread serialised with it) --------------- *
  * The channel is ignored. Pitch 69 sounds 440 Hz. The velocity is accepted but
- * this instrument ignores it: every note plays at the "volume" level. */
+ * this instrument ignores it: every note plays at the "volume" level. A pitch
+ * below 0 is no note: Zelvo_keyOn and Zelvo_keyOff ignore it (no voice is
+ * taken or released, no line is printed). Pitches above 127 are notes. */
 ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
 ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity);
-/* Controllers 120 and 123 release every voice; others are ignored. */
+/* Controllers 120 and 123 release every voice that holds a note, as
+ * Zelvo_allNotesOff(false); others are ignored. */
 ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value);
-/* hard: every voice free at once; otherwise every voice is released. The
- * instrument has no envelope: a released voice goes on sounding until it is
- * taken for a new note or its output stays below 0.0005 for a whole block (its
- * input falls silent), and is then freed. */
+/* hard: every voice free at once; otherwise every voice that holds a note is
+ * released and free voices stay free. The instrument has no envelope: a
+ * released voice goes on sounding until it is taken for a new note or its
+ * output stays below 0.0005 for a whole block of at least one frame (its input
+ * falls silent), and is then freed. */
 ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard);
 
 /* ---- Table generator (not used by the instrument itself) ----------------- */
