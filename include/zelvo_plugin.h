@@ -59,10 +59,15 @@ typedef struct mydspSIG0 mydspSIG0;
 
 /* ---- Life cycle and audio ------------------------------------------------ */
 
+/* The largest block size and voice count Zelvo_contextNew accepts. */
+#define ZELVO_MAX_BLOCK_SIZE 1048576
+#define ZELVO_MAX_VOICES 4096
+
 /* Main thread. Creates a context for blocks of up to blockSize frames with
- * `voices` voices. Returns null when memory runs out. A blockSize below 1
- * gives a context that processes nothing; a voice count below 1 gives an
- * instrument without voices and without parameters. */
+ * `voices` voices. Returns null when memory runs out, and for a blockSize
+ * above ZELVO_MAX_BLOCK_SIZE or a voice count above ZELVO_MAX_VOICES. A
+ * blockSize below 1 gives a context that processes nothing; a voice count
+ * below 1 gives an instrument without voices and without parameters. */
 ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices);
 
 /* Main thread (or any thread serialised with the context), outside the audio
