@@ -50,8 +50,12 @@ function(zelvo_portable_plugin target)
         zelvo_plugin_code(zelvo_older_glibc)
         target_link_libraries(${target} PRIVATE zelvo_older_glibc)
         list(TRANSFORM ZELVO_OLDER_GLIBC_WRAPS PREPEND "LINKER:--wrap=" OUTPUT_VARIABLE wraps)
-        # Before glibc 2.34 the thread functions live in libpthread.so.0.
+        # Before glibc 2.34 the thread functions live in libpthread.so.0. The
+        # runtime's pure-virtual-call handler is only referenced weakly, which
+        # would leave it an import no library on the user's machine answers:
+        # it is linked in from the runtime.
         target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc ${wraps}
+                            "LINKER:--undefined=__cxa_pure_virtual"
                             "LINKER:--push-state,--no-as-needed,-l:libpthread.so.0,--pop-state")
         set_property(TARGET ${target} PROPERTY ZELVO_STATIC_RUNTIME ON)
     endif()
