@@ -23,7 +23,7 @@ endif()
 
 option(ZELVO_STATIC_RUNTIME "Link the C++ runtime into the Linux plug-in" ON)
 
-set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 __libc_single_threaded arc4random
+set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __libc_single_threaded arc4random
                             _dl_find_object)
 
 function(zelvo_portable_plugin target)

@@ -60,6 +60,9 @@ bool writeWhole(const char* text, size_t length)
 
 }  // namespace
 
+// Consoles are written directly (see above): nothing to ready.
+void prepareDiagnosticLines() {}
+
 void writeDiagnosticLine(const char* text, size_t length)
 {
     // The caller's last-error value is left as it was.

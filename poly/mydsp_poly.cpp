@@ -120,6 +120,7 @@ bool sharesMemory(int count, float** inputs, int inputCount, float** outputs, in
 mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
     : dsp_voice_group(prototype, &mydsp_poly::panic, control, group), dsp_poly(prototype), currentDate(0)
 {
+    prepareDiagnosticLines();
     if (voices > 0) voiceTable.reserve(static_cast<size_t>(voices));
     for (int i = 0; i < voices; i++) {
         std::unique_ptr<dsp> copy(innerDsp->clone());
