@@ -33,8 +33,12 @@
  *  - No exception ever crosses this interface. A null context is ignored by
  *    every function; the getters then return 0.
  *  - The note functions may print diagnostic lines on standard output. A line
- *    that standard output cannot take at once (a full pipe, say) is dropped,
- *    never waited for; so is one for a standard output whose reader is gone.
+ *    that standard output cannot take at once (a full pipe, a stalled
+ *    terminal) is dropped, never waited for; so is one for a standard output
+ *    whose reader is gone. A terminal gets lines only if it was standard
+ *    output when a context was created, and only while this process is in its
+ *    foreground: a background job never writes one (which a terminal set to
+ *    "stty tostop" would answer by stopping the process).
  */
 #ifndef ZELVO_PLUGIN_H
 #define ZELVO_PLUGIN_H
