@@ -28,7 +28,7 @@ set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __li
 
 function(zelvo_portable_plugin target)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
+        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
         # Every static plug-in of an iOS player shares one link: the library

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "dsp/frame_runs.h"
@@ -15,19 +14,6 @@ namespace {
 
 // The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
 constexpr float kVelocityScale = 1.0f / 127.0f;
-
-// Diagnostic lines are formatted on the stack: the audio path allocates
-// nothing for them.
-constexpr char kNotPolyphonic[] = "DSP is not polyphonic...\n";
-
-void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, int voice)
-{
-    char line[128];
-    const int length =
-        std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n", kind,
-                      static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
-    if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
-}
 
 // Raises each lane of the peak to |x| where that is larger. As with
 // std::max, a NaN never wins and equal values are the same bits, so the peak
@@ -343,7 +329,7 @@ MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
 {
     if (pitch < 0) return nullptr;  // no note: below 0 are the voice states
     if (voiceTable.empty()) {
-        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
+        writeNotPolyphonicLine();
         return nullptr;
     }
     dsp_voice* voice = voiceTable[getFreeVoice()];
@@ -355,7 +341,7 @@ void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
 {
     if (pitch < 0) return;  // no note: it would match a free or releasing voice
     if (voiceTable.empty()) {
-        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
+        writeNotPolyphonicLine();
         return;
     }
     int oldest = -1;
@@ -365,9 +351,7 @@ void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
         if (oldest < 0 || voice->voiceDate < voiceTable[oldest]->voiceDate) oldest = i;
     }
     if (oldest < 0) {
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "Playing pitch = %d not found\n", pitch);
-        if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+        writePitchNotFoundLine(pitch);
         return;
     }
     voiceTable[oldest]->keyOff(false);

@@ -1,6 +1,6 @@
 #ifndef _WIN32
 
-#include "poly/diagnostic_line.h"
+#include "platform/line_output.h"
 
 #include <atomic>
 #include <cerrno>
@@ -33,7 +33,7 @@
 //    the line is counted dropped. Only such a failing file or terminal can
 //    show a fragment; a pipe never does.
 //  - A terminal is written through a private non-blocking open of the same
-//    terminal, made outside the audio path (prepareDiagnosticLines) and
+//    terminal, made outside the audio path (prepareLineOutput) and
 //    checked at every line to still be the terminal on standard output: a
 //    terminal whose reader has stalled polls writable while a little room is
 //    left, and a blocking write of a longer line would wait for the reader.
@@ -56,8 +56,6 @@
 // be writing through it.
 
 namespace {
-
-std::atomic<uint64_t> droppedLines{0};
 
 // The private non-blocking open of the terminal on standard output, or -1.
 std::atomic<int> terminalOutput{-1};
@@ -135,7 +133,7 @@ bool writeWhole(const char* text, size_t length)
 
 }  // namespace
 
-void prepareDiagnosticLines()
+void prepareLineOutput()
 {
     const int callerErrno = errno;
     struct stat out;
@@ -154,16 +152,12 @@ void prepareDiagnosticLines()
     errno = callerErrno;
 }
 
-void writeDiagnosticLine(const char* text, size_t length)
+bool writeLineNow(const char* text, size_t length)
 {
     const int callerErrno = errno;
-    if (!writeWhole(text, length)) droppedLines.fetch_add(1, std::memory_order_relaxed);
+    const bool whole = writeWhole(text, length);
     errno = callerErrno;
-}
-
-uint64_t droppedDiagnosticLines()
-{
-    return droppedLines.load(std::memory_order_relaxed);
+    return whole;
 }
 
 #endif  // _WIN32
