@@ -138,9 +138,10 @@ TEST(ContextBounds, sizes_up_to_the_documented_bounds_make_a_context_and_larger_
 TEST(OutOfMemory, the_table_generator_answers_null_when_memory_runs_out)
 {
     ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
+    const ZelvoPluginApi& api = plugin();
     const long long before = allocation_counter::liveBlocks();
     allocation_counter::failAfter(0);
-    mydspSIG0* generator = plugin().newmydspSIG0();
+    mydspSIG0* generator = api.newmydspSIG0();
     allocation_counter::stopFailing();
     EXPECT_EQ(generator, nullptr);
     EXPECT_EQ(allocation_counter::liveBlocks(), before);
