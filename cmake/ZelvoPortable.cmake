@@ -23,12 +23,12 @@ endif()
 
 option(ZELVO_STATIC_RUNTIME "Link the C++ runtime into the Linux plug-in" ON)
 
-set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 __libc_single_threaded arc4random
+set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __libc_single_threaded arc4random
                             _dl_find_object)
 
 function(zelvo_portable_plugin target)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
+        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
         # Every static plug-in of an iOS player shares one link: the library
@@ -50,8 +50,12 @@ function(zelvo_portable_plugin target)
         zelvo_plugin_code(zelvo_older_glibc)
         target_link_libraries(${target} PRIVATE zelvo_older_glibc)
         list(TRANSFORM ZELVO_OLDER_GLIBC_WRAPS PREPEND "LINKER:--wrap=" OUTPUT_VARIABLE wraps)
-        # Before glibc 2.34 the thread functions live in libpthread.so.0.
+        # Before glibc 2.34 the thread functions live in libpthread.so.0. The
+        # runtime's pure-virtual-call handler is only referenced weakly, which
+        # would leave it an import no library on the user's machine answers:
+        # it is linked in from the runtime.
         target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc ${wraps}
+                            "LINKER:--undefined=__cxa_pure_virtual"
                             "LINKER:--push-state,--no-as-needed,-l:libpthread.so.0,--pop-state")
         set_property(TARGET ${target} PROPERTY ZELVO_STATIC_RUNTIME ON)
     endif()

@@ -59,4 +59,29 @@ std::vector<std::string> neededLibraries(const std::string& library)
     return names;
 }
 
+std::set<std::string> dynamicFlags(const std::string& library)
+{
+    std::set<std::string> flags;
+    for (const std::string& line : outputLines({"readelf", "-W", "-d", library})) {
+        const bool flagEntry = line.find("(FLAGS)") != std::string::npos || line.find("(FLAGS_1)") != std::string::npos;
+        if (!flagEntry) continue;
+        std::istringstream words(line.substr(line.find(')') + 1));
+        std::string word;
+        while (words >> word) {
+            if (word != "Flags:") flags.insert(word);
+        }
+    }
+    return flags;
+}
+
+std::set<std::string> importedNames(const std::string& library)
+{
+    std::set<std::string> names;
+    for (const std::string& line : outputLines({"nm", "-D", "--undefined-only", "--with-symbol-versions", library})) {
+        const size_t space = line.find_last_of(' ');
+        if (!line.empty()) names.insert(space == std::string::npos ? line : line.substr(space + 1));
+    }
+    return names;
+}
+
 #endif
