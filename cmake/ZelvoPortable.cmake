@@ -61,3 +61,17 @@ function(zelvo_portable_plugin target)
         set_property(TARGET ${target} PROPERTY ZELVO_STATIC_RUNTIME ON)
     endif()
 endfunction()
+
+# Windows: the JSON description's numbers are read with the C++ library's
+# floating-point from_chars where it has one, and through msvcrt where it has
+# none (json/c_numbers_windows.cpp).
+if(WIN32)
+    include(CheckCXXSourceCompiles)
+    check_cxx_source_compiles([[
+#include <charconv>
+int main() { double value = 0; const char text[] = "1"; return std::from_chars(text, text + 1, value).ptr == text; }
+]] ZELVO_HAS_FLOAT_FROM_CHARS)
+    if(NOT ZELVO_HAS_FLOAT_FROM_CHARS)
+        target_compile_definitions(zelvo_flags INTERFACE ZELVO_NO_FLOAT_FROM_CHARS)
+    endif()
+endif()
