@@ -31,6 +31,12 @@ cmake --build build -j "$jobs" --target ZelvoPlugin_kavrel > /dev/null
 cmake --preset linux-arm64 > /dev/null
 cmake --build build-linux-arm64 -j "$jobs" --target ZelvoPlugin_kavrel > /dev/null
 
+# Runs on one machine share the root: it is made or mended under an exclusive
+# lock and used under a shared one, each run in a work folder of its own.
+mkdir -p "$(dirname "$chroot_dir")"
+exec 9> "$chroot_dir.lock"
+flock -x 9
+
 root_ready() {
     [[ -f "$stamp" && "$(cat "$stamp")" == "bullseye $packages" ]] &&
         in_root ldd --version 2>/dev/null | head -n 1 | grep -q ' 2\.31$'
@@ -38,7 +44,6 @@ root_ready() {
 if ! root_ready; then
     echo "making the Debian 11 root in $chroot_dir (debootstrap)"
     rm -rf "$chroot_dir.new"
-    mkdir -p "$(dirname "$chroot_dir")"
     made=0
     for mirror in "${mirrors[@]}"; do
         if debootstrap --variant=minbase --include="$packages" bullseye "$chroot_dir.new" "$mirror" \
@@ -69,8 +74,11 @@ if [[ ! -f "$chroot_dir$gtest_arm64/libgmock.a" ]]; then
         aarch64-linux-gnu-ar rcs libgmock.a gmock-all.o"
 fi
 
+flock -s 9
+
 # The tests' sources, and each plug-in with the fixture library beside it.
-work=/opt/zelvo/work
+work=/opt/zelvo/work.$$
+trap 'rm -rf "$chroot_dir$work"' EXIT
 rm -rf "$chroot_dir$work"
 mkdir -p "$chroot_dir$work/x86_64" "$chroot_dir$work/arm64"
 cp -r tests tools include generated "$chroot_dir$work/"
