@@ -25,12 +25,12 @@ endif()
 
 option(ZELVO_STATIC_RUNTIME "Link the C++ runtime into the Linux plug-in" ON)
 
-set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 __libc_single_threaded arc4random
+set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __libc_single_threaded arc4random
                             _dl_find_object)
 
 function(zelvo_portable_plugin target)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
+        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
         # Every static plug-in of an iOS player shares one link: the library
@@ -38,11 +38,11 @@ function(zelvo_portable_plugin target)
         # entry points, so its C++ names cannot clash with another plug-in's.
         set_target_properties(${target} PROPERTIES
             XCODE_ATTRIBUTE_GENERATE_MASTER_OBJECT_FILE YES
-            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${PROJECT_SOURCE_DIR}/host/exports.darwin")
+            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${ZELVO_EXPORTS_DARWIN}")
     endif()
     if(APPLE)
-        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/host/exports.darwin)
-        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${PROJECT_SOURCE_DIR}/host/exports.darwin")
+        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
+        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
         if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/macos/older_macos.cpp)
         endif()
@@ -55,10 +55,20 @@ function(zelvo_portable_plugin target)
         zelvo_plugin_code(zelvo_older_glibc)
         target_link_libraries(${target} PRIVATE zelvo_older_glibc)
         list(TRANSFORM ZELVO_OLDER_GLIBC_WRAPS PREPEND "LINKER:--wrap=" OUTPUT_VARIABLE wraps)
-        # Before glibc 2.34 the thread functions live in libpthread.so.0.
+        # Before glibc 2.34 the thread functions live in libpthread.so.0. The
+        # runtime's pure-virtual-call handler is only referenced weakly, which
+        # would leave it an import no library on the user's machine answers:
+        # it is linked in from the runtime.
         target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc ${wraps}
+                            "LINKER:--undefined=__cxa_pure_virtual"
                             "LINKER:--push-state,--no-as-needed,-l:libpthread.so.0,--pop-state")
         set_property(TARGET ${target} PROPERTY ZELVO_STATIC_RUNTIME ON)
+    endif()
+    # Of the C++ runtime linked into the Linux and Windows plug-ins, only the
+    # functions the plug-in reaches are kept.
+    if(ZELVO_PLUGIN_KIND STREQUAL "SHARED" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+       AND (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR WIN32))
+        target_link_options(${target} PRIVATE "LINKER:--gc-sections")
     endif()
 endfunction()
 

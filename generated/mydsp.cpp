@@ -1,12 +1,17 @@
-#include "generated/mydsp.h"
-
-#include "dsp/frame_runs.h"
 #include "dsp/render_path.h"
+
+#ifdef ZELVO_AVX2_COPY
+// Eight-lane vectors travel only inside the AVX2 renderer, where every step
+// is inlined: no call passes them under the baseline ABI.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include "generated/mydsp.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+
+#include "dsp/frame_runs.h"
 
 float mydsp::sineTable[mydsp::kTableSize + 1];
 
@@ -110,12 +115,6 @@ int mydsp::getOutputRate(int channel)
 
 namespace {
 
-// The smoothers are checked for rest once per this many frames.
-constexpr int kChunkFrames = 64;
-
-// Two neighbouring table entries in one load.
-typedef float TablePair __attribute__((vector_size(8)));
-
 // Runs of frames give the frame-by-frame result when every output buffer is
 // either disjoint from each other buffer or the very same buffer (processing
 // in place); any other overlap is rendered frame by frame.
@@ -130,58 +129,9 @@ bool runsAreSafe(int count, float* const* in, float* const* out)
     return true;
 }
 
-ZELVO_INLINE bool sameBits(float a, float b)
-{
-    uint32_t x;
-    uint32_t y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-// The serial part of the oscillator, kept in registers for a block.
-struct Chain {
-    float gain;
-    float freq;
-    float phase;
-    float gainTarget;
-    float freqTarget;
-    float period;
-
-    // One frame. A smoother at rest keeps its value, which is exactly what
-    // stepping it would give.
-    template <bool gainAtRest, bool freqAtRest>
-    ZELVO_INLINE void step()
-    {
-        if (!gainAtRest) gain = gain * 0.999f + gainTarget;
-        if (!freqAtRest) freq = freq * 0.999f + freqTarget;
-        phase = mydsp::wrapPhase(freq * period + phase);
-    }
-
-    // A step is a fixed function of the value's bits: once it gives the same
-    // bits back, every later step does too, so a held control costs no
-    // recurrence at all.
-    bool gainAtRest() const { return sameBits(gain * 0.999f + gainTarget, gain); }
-    bool freqAtRest() const { return sameBits(freq * 0.999f + freqTarget, freq); }
-};
-
-// mydsp::tableSine of four phases; each lookup reads its two neighbouring
-// entries in one load.
-ZELVO_INLINE Frames4 tableSines(const Frames4& phases)
-{
-    const Frames4 x = phases * 65536.0f;
-    const Bits4 k = __builtin_convertvector(x, Bits4);
-    const Frames4 fraction = x - __builtin_convertvector(k, Frames4);
-    TablePair pairs[4];
-    for (int lane = 0; lane < 4; lane++) {
-        std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
-    }
-    const Frames4 low = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
-    const Frames4 high = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
-    const Frames4 left = __builtin_shufflevector(low, high, 0, 2, 4, 6);
-    const Frames4 right = __builtin_shufflevector(low, high, 1, 3, 5, 7);
-    return left + fraction * (right - left);
-}
+using Chain = oscillator::Chain<float>;
+using oscillator::Product;
+using oscillator::product;
 
 // Four frames of the chain: their gains and their sines.
 template <bool gainAtRest, bool freqAtRest>
@@ -191,12 +141,12 @@ ZELVO_INLINE void chainRun(Chain& chain, Frames4& gains, Frames4& sines)
     float p[4];
 #pragma GCC unroll 4
     for (int j = 0; j < 4; j++) {
-        chain.step<gainAtRest, freqAtRest>();
+        oscillator::step<oscillator::OneLane, gainAtRest, freqAtRest>(chain);
         g[j] = chain.gain;
         p[j] = chain.phase;
     }
     gains = Frames4{g[0], g[1], g[2], g[3]};
-    sines = tableSines(Frames4{p[0], p[1], p[2], p[3]});
+    sines = oscillator::sine<oscillator::Lanes4>(mydsp::sineTable, Frames4{p[0], p[1], p[2], p[3]});
 }
 
 template <bool gainAtRest, bool freqAtRest>
@@ -216,12 +166,12 @@ ZELVO_INLINE void chainRun(Chain& chain, Frames8& gains, Frames8& sines)
 // lower channels' outputs were written.
 ZELVO_INLINE void multiplyFrame(float g, float s, float* const* in, float* const* out, int f)
 {
-    out[0][f] = (g * in[0][f]) * s;
-    out[1][f] = (g * in[1][f]) * s;
-    out[2][f] = (in[2][f] * s) * g;
-    out[3][f] = (in[3][f] * s) * g;
-    out[4][f] = (in[4][f] * s) * g;
-    out[5][f] = (s * in[5][f]) * g;
+    out[0][f] = product<Product::gainFirst>(g, in[0][f], s);
+    out[1][f] = product<Product::gainFirst>(g, in[1][f], s);
+    out[2][f] = product<Product::inputFirst>(g, in[2][f], s);
+    out[3][f] = product<Product::inputFirst>(g, in[3][f], s);
+    out[4][f] = product<Product::inputFirst>(g, in[4][f], s);
+    out[5][f] = product<Product::sineFirst>(g, in[5][f], s);
 }
 
 // Frames [from, to) a run at a time: the chain of the next run overlaps the
@@ -237,17 +187,17 @@ ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in
         chainRun<gainAtRest, freqAtRest>(chain, g, s);
         Frames x[6];
         loadFrames(x[0], in[0] + i);
-        storeFrames(out[0] + i, (g * x[0]) * s);
+        storeFrames(out[0] + i, product<Product::gainFirst>(g, x[0], s));
         loadFrames(x[1], in[1] + i);
-        storeFrames(out[1] + i, (g * x[1]) * s);
+        storeFrames(out[1] + i, product<Product::gainFirst>(g, x[1], s));
         loadFrames(x[2], in[2] + i);
-        storeFrames(out[2] + i, (x[2] * s) * g);
+        storeFrames(out[2] + i, product<Product::inputFirst>(g, x[2], s));
         loadFrames(x[3], in[3] + i);
-        storeFrames(out[3] + i, (x[3] * s) * g);
+        storeFrames(out[3] + i, product<Product::inputFirst>(g, x[3], s));
         loadFrames(x[4], in[4] + i);
-        storeFrames(out[4] + i, (x[4] * s) * g);
+        storeFrames(out[4] + i, product<Product::inputFirst>(g, x[4], s));
         loadFrames(x[5], in[5] + i);
-        storeFrames(out[5] + i, (s * x[5]) * g);
+        storeFrames(out[5] + i, product<Product::sineFirst>(g, x[5], s));
     }
     return i;
 }
@@ -255,8 +205,8 @@ ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in
 template <typename Frames>
 ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in, float* const* out)
 {
-    const bool gainAtRest = chain.gainAtRest();
-    if (chain.freqAtRest()) {
+    const bool gainAtRest = oscillator::atRest<oscillator::OneLane>(chain.gain, chain.gainTarget);
+    if (oscillator::atRest<oscillator::OneLane>(chain.freq, chain.freqTarget)) {
         if (gainAtRest) return renderRunsWith<Frames, true, true>(from, to, chain, in, out);
         return renderRunsWith<Frames, false, true>(from, to, chain, in, out);
     }
@@ -282,30 +232,21 @@ void mydsp::compute(int count, float** inputs, float** outputs)
 {
     float* const in[6] = {inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]};
     float* const out[6] = {outputs[0], outputs[1], outputs[2], outputs[3], outputs[4], outputs[5]};
-    const float gainTarget = powf(10.0f, 0.05f * volumeZone) * 0.001f;
-    const float freqTarget = 0.001f * freqZone;
-    // A non-finite control value would stay in its smoother for good; restart
-    // the smoother from rest so the voice comes back once the control is
-    // finite again. Finite states are left exactly as they are.
-    if (!std::isfinite(freqState[1])) freqState[1] = 0.0f;
-    if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
+    // The state lives in registers for the block and is written back once.
+    Chain chain = startChain();
     if (count <= 0) return;
 
-    // The state lives in registers for the block and is written back once.
-    Chain chain = {gainState[1], freqState[1], phaseState[1], gainTarget, freqTarget, samplePeriod};
     int i = 0;
     if (runsAreSafe(count, in, out)) {
         const auto renderRuns = ZELVO_RENDER_COPY(renderRunsBaseline, renderRunsAvx2);
-        for (int start = 0; start < count; start += kChunkFrames) {
-            i = renderRuns(start, std::min(count, start + kChunkFrames), chain, in, out);
+        for (int start = 0; start < count; start += oscillator::kChunkFrames) {
+            i = renderRuns(start, std::min(count, start + oscillator::kChunkFrames), chain, in, out);
         }
     }
     for (; i < count; i++) {
-        chain.step<false, false>();
+        oscillator::step<oscillator::OneLane, false, false>(chain);
         multiplyFrame(chain.gain, tableSine(chain.phase), in, out, i);
     }
 
-    gainState[0] = gainState[1] = chain.gain;
-    freqState[0] = freqState[1] = chain.freq;
-    phaseState[0] = phaseState[1] = chain.phase;
+    keepChain(chain);
 }

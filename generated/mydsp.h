@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/dsp.h"
+#include "generated/oscillator_step.h"
 
 // Generator type of the sine table, exported for hosts that expect it; the
 // table itself is filled directly by mydsp::classInit.
@@ -42,28 +43,31 @@ public:
     // calls it); later calls, on any thread, find it filled.
     static void classInit();
 
-    // The per-frame steps of the oscillator's serial chain, shared with the
-    // benchmarks' baselines so they time exactly what a voice runs.
+    // The per-frame steps of one voice (generated/oscillator_step.h at lane
+    // width 1), shared with the benchmarks' baselines so they time exactly
+    // what a voice runs.
+    static float wrapPhase(float t) { return oscillator::wrap<oscillator::OneLane>(t); }
+    static float tableSine(float phase) { return oscillator::sine<oscillator::OneLane>(sineTable, phase); }
 
-    // t - floorf(t), the phase wrapped into [0, 1). A phase that cannot be
-    // wrapped (non-finite, or exactly 1 after wrapping a tiny negative value)
-    // restarts the cycle at 0, so the lookup stays inside the table.
-    static float wrapPhase(float t)
+    // The state a block starts from, the same for a voice rendered alone and
+    // in a lane: the smoothers' targets from the controls, and a non-finite
+    // smoother (which would stay so for good) restarted from rest, so the
+    // voice comes back once the control is finite again. Finite states are
+    // left exactly as they are.
+    oscillator::Chain<float> startChain()
     {
-        // Inside one cycle floorf(t) is +0 and t comes out as it went in:
-        // all frames of a period but the one that wraps.
-        if (__builtin_expect(t > 0.0f && t < 1.0f, 1)) return t;
-        const float phase = t - floorf(t);
-        return (phase >= 0.0f && phase < 1.0f) ? phase : 0.0f;
+        if (!std::isfinite(freqState[1])) freqState[1] = 0.0f;
+        if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
+        return {gainState[1], freqState[1], phaseState[1], oscillator::gainTarget(volumeZone),
+                oscillator::freqTarget(freqZone), samplePeriod};
     }
 
-    // The sine at a phase in [0, 1), interpolated between two table entries.
-    // x is never negative, so truncation is floorf(x).
-    static float tableSine(float phase)
+    // Keeps the state a block ended with.
+    void keepChain(const oscillator::Chain<float>& chain)
     {
-        const float x = phase * 65536.0f;
-        const int k = static_cast<int>(x);
-        return sineTable[k] + (x - static_cast<float>(k)) * (sineTable[k + 1] - sineTable[k]);
+        gainState[0] = gainState[1] = chain.gain;
+        freqState[0] = freqState[1] = chain.freq;
+        phaseState[0] = phaseState[1] = chain.phase;
     }
 
     float volumeZone = 0.0f;

@@ -4,6 +4,7 @@
 #include "zelvo_plugin.h"
 
 #include <exception>
+#include <new>
 
 #include "generated/mydsp.h"
 #include "host/unitypolydsp.h"
@@ -54,6 +55,7 @@ ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices)
     // could fail (a runtime linked into the plug-in makes it on first use).
     volatile int throwing = std::uncaught_exceptions();  // a pure call, kept by the volatile
     (void)throwing;
+    if (blockSize > ZELVO_MAX_BLOCK_SIZE || voices > ZELVO_MAX_VOICES) return nullptr;
     try {
         return handleOf(new unitypolydsp(blockSize, voices));
     } catch (...) {
@@ -136,11 +138,7 @@ ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard)
 
 ZELVO_API mydspSIG0* newmydspSIG0(void)
 {
-    try {
-        return new mydspSIG0();
-    } catch (...) {
-        return nullptr;
-    }
+    return new (std::nothrow) mydspSIG0();
 }
 
 ZELVO_API void deletemydspSIG0(mydspSIG0* generator)

@@ -12,16 +12,18 @@
  * Threads and real-time rules
  *  - The library starts no thread. What contexts share is written only by the
  *    first Zelvo_contextInit (the sine table), by Zelvo_contextNew and
- *    Zelvo_delete (the registry below), and, through an atomic counter, by
- *    a dropped diagnostic line.
+ *    Zelvo_delete (one process-wide list, which every context's group
+ *    controls join when it is made and leave when it is deleted: GUI::fGuiList
+ *    in ui/gui.h), and, through an atomic counter, by a dropped diagnostic
+ *    line.
  *  - All calls on one context must be serialised by the host: run them on one
  *    thread (normally the audio thread), or never let two overlap.
  *  - Different contexts may run on different threads at once: while some
  *    play on their audio threads (notes, parameters and Zelvo_process),
  *    another thread may create, initialise, play and delete others.
- *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch one
- *    process-wide registry: call them from one thread at a time (e.g. the
- *    main thread), never from the audio callback.
+ *  - Zelvo_contextNew and Zelvo_delete allocate and free memory and touch that
+ *    process-wide list, which no lock guards: call them from one thread at a
+ *    time (e.g. the main thread), never from the audio callback.
  *  - Zelvo_contextInit fills the sine table the first time it runs in the
  *    process (a first call on another thread meanwhile waits for it) and
  *    never writes it again; it may run for different contexts on several
@@ -33,8 +35,12 @@
  *  - No exception ever crosses this interface. A null context is ignored by
  *    every function; the getters then return 0.
  *  - The note functions may print diagnostic lines on standard output. A line
- *    that standard output cannot take at once (a full pipe, say) is dropped,
- *    never waited for; so is one for a standard output whose reader is gone.
+ *    that standard output cannot take at once (a full pipe, a stalled
+ *    terminal) is dropped, never waited for; so is one for a standard output
+ *    whose reader is gone. A terminal gets lines only if it was standard
+ *    output when a context was created, and only while this process is in its
+ *    foreground: a background job never writes one (which a terminal set to
+ *    "stty tostop" would answer by stopping the process).
  */
 #ifndef ZELVO_PLUGIN_H
 #define ZELVO_PLUGIN_H
@@ -59,10 +65,15 @@ typedef struct mydspSIG0 mydspSIG0;
 
 /* ---- Life cycle and audio ------------------------------------------------ */
 
+/* The largest block size and voice count Zelvo_contextNew accepts. */
+#define ZELVO_MAX_BLOCK_SIZE 1048576
+#define ZELVO_MAX_VOICES 4096
+
 /* Main thread. Creates a context for blocks of up to blockSize frames with
- * `voices` voices. Returns null when memory runs out. A blockSize below 1
- * gives a context that processes nothing; a voice count below 1 gives an
- * instrument without voices and without parameters. */
+ * `voices` voices. Returns null when memory runs out, and for a blockSize
+ * above ZELVO_MAX_BLOCK_SIZE or a voice count above ZELVO_MAX_VOICES. A
+ * blockSize below 1 gives a context that processes nothing; a voice count
+ * below 1 gives an instrument without voices and without parameters. */
 ZELVO_API ZelvoContext* Zelvo_contextNew(int blockSize, int voices);
 
 /* Main thread (or any thread serialised with the context), outside the audio
@@ -74,8 +85,9 @@ ZELVO_API void Zelvo_contextInit(ZelvoContext* context, int sampleRate);
  * of `channels` channels from inBuffer into outBuffer (which may be the same
  * buffer). Host frames beyond that count are neither read nor written. Missing
  * instrument inputs are fed silence, surplus host channels are ignored on
- * input and silenced on output. Null buffers or a context without staging
- * buffers: nothing happens. */
+ * input and silenced on output. A block of no frames frees no released voice
+ * (it hears nothing); group writes and Panic still take effect at it. Null
+ * buffers or a context without staging buffers: nothing happens. */
 ZELVO_API void Zelvo_process(ZelvoContext* context, float* inBuffer, float* outBuffer, int frames, int channels);
 
 /* Main thread. Destroys the context; null is ignored. */
@@ -126,15 +138,19 @@ static inline int Zelvo_parameterIndex(int voices, ZelvoParameter parameter)
 
 /* ---- Notes (audio thread or any thread serialised with it) --------------- *
  * The channel is ignored. Pitch 69 sounds 440 Hz. The velocity is accepted but
- * this instrument ignores it: every note plays at the "volume" level. */
+ * this instrument ignores it: every note plays at the "volume" level. A pitch
+ * below 0 is no note: Zelvo_keyOn and Zelvo_keyOff ignore it (no voice is
+ * taken or released, no line is printed). Pitches above 127 are notes. */
 ZELVO_API void Zelvo_keyOn(ZelvoContext* context, int channel, int pitch, int velocity);
 ZELVO_API void Zelvo_keyOff(ZelvoContext* context, int channel, int pitch, int velocity);
-/* Controllers 120 and 123 release every voice; others are ignored. */
+/* Controllers 120 and 123 release every voice that holds a note, as
+ * Zelvo_allNotesOff(false); others are ignored. */
 ZELVO_API void Zelvo_ctrlChange(ZelvoContext* context, int channel, int controller, int value);
-/* hard: every voice free at once; otherwise every voice is released. The
- * instrument has no envelope: a released voice goes on sounding until it is
- * taken for a new note or its output stays below 0.0005 for a whole block (its
- * input falls silent), and is then freed. */
+/* hard: every voice free at once; otherwise every voice that holds a note is
+ * released and free voices stay free. The instrument has no envelope: a
+ * released voice goes on sounding until it is taken for a new note or its
+ * output stays below 0.0005 for a whole block of at least one frame (its input
+ * falls silent), and is then freed. */
 ZELVO_API void Zelvo_allNotesOff(ZelvoContext* context, bool hard);
 
 /* ---- Table generator (not used by the instrument itself) ----------------- */

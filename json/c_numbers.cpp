@@ -1,6 +1,5 @@
 #include "json/c_numbers.h"
 
-#include <charconv>
 #include <climits>
 #include <limits>
 
@@ -45,14 +44,6 @@ int readInt(const std::string& text)
     return static_cast<int>(value);
 }
 #endif
-
-std::string formatNumber(double value)
-{
-    char text[32];
-    const std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    return std::string(text, result.ptr);
-}
 
 float toFloat(double value)
 {

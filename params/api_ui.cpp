@@ -1,10 +1,22 @@
 #include "params/api_ui.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "params/curve_zone_control.h"
 #include "params/sensor_tie.h"
 #include "params/value_converters.h"
+
+namespace {
+
+// A malformed metadata text is reported as one line on standard error,
+// flushed at once.
+void reportLine(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 void APIUI::addParameter(const char* label, float* zone, float init, float min, float max, float step,
                          ItemType type)
@@ -39,7 +51,7 @@ void APIUI::addParameter(const char* label, float* zone, float init, float min, 
     pendingScale = ScaleLinear;
 
     if (!pendingAcc.empty() && !pendingGyr.empty()) {
-        std::cerr << "warning : 'acc' and 'gyr' metadata used for the same " << label << " parameter !!\n";
+        reportLine(std::string("warning : 'acc' and 'gyr' metadata used for the same ") + label + " parameter !!\n");
     }
     if (!pendingAcc.empty()) {
         addSensorTie(pendingAcc, accControls, "acc", zone, init, min, max);
@@ -66,7 +78,7 @@ void APIUI::addSensorTie(const std::string& text, std::vector<std::unique_ptr<Zo
         controls[tie.axis].push_back(std::make_unique<CurveZoneControl>(
             zone, tie.curve, tie.sensorMin, tie.sensorMid, tie.sensorMax, min, init, max));
     } else {
-        std::cerr << "incorrect " << family << " metadata : " << text << std::endl;
+        reportLine(std::string("incorrect ") + family + " metadata : " + text + "\n");
     }
 }
 
@@ -83,7 +95,7 @@ void APIUI::addScreenColor(const std::string& text, float* zone, float min, floa
         greenReader = std::make_unique<ZoneReader>(zone, min, max);
         blueReader = std::make_unique<ZoneReader>(zone, min, max);
     } else {
-        std::cerr << "incorrect screencolor metadata : " << text << std::endl;
+        reportLine("incorrect screencolor metadata : " + text + "\n");
         return;
     }
     hasScreenColor = true;

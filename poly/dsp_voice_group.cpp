@@ -21,7 +21,10 @@ dsp_voice_group::~dsp_voice_group()
 
 void dsp_voice_group::allNotesOff(bool hard)
 {
-    for (dsp_voice* voice : voiceTable) voice->keyOff(hard);
+    for (dsp_voice* voice : voiceTable) {
+        // A free voice released would sound its input: there is no envelope.
+        if (hard || voice->currentNote != kVoiceFree) voice->keyOff(hard);
+    }
 }
 
 void dsp_voice_group::buildUserInterface(UI* ui)

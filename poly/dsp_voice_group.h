@@ -20,8 +20,9 @@ public:
     dsp_voice_group(const dsp_voice_group&) = delete;
     dsp_voice_group& operator=(const dsp_voice_group&) = delete;
 
-    // Releases every voice in table order: hard frees them at once, soft
-    // leaves them releasing until the renderer finds them silent.
+    // Hard frees every voice at once. Soft releases, in table order, every
+    // voice that is not free, leaving them releasing until the renderer finds
+    // them silent; free voices stay free.
     void allNotesOff(bool hard);
 
     // The controls the instrument presents to its host. One voice: that

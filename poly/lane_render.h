@@ -1,17 +1,14 @@
 #pragma once
 
 // The oscillator run for several voices side by side, one voice per lane of a
-// vector: each lane applies exactly the single-precision steps and operands
-// of the voice's own rendering (mydsp::compute), so every voice's samples keep
-// every bit. A group renders the whole block before the next group starts,
-// and each frame adds the group's voices in voice order, so the mix is the
-// voice-by-voice one too.
+// vector: each lane applies the oscillator's own steps and channel products
+// (generated/oscillator_step.h, which mydsp::compute runs at lane width 1),
+// so every voice's samples keep every bit. A group renders the whole block
+// before the next group starts, and each frame adds the group's voices in
+// voice order, so the mix is the voice-by-voice one too.
 //
-// The lane width comes from an Ops type:
-//   V, B        the float and int32 vectors of kLanes lanes;
-//   floor(t)    floorf of each lane;
-//   all(mask)   whether every lane of a comparison holds;
-//   table(k, left, right)  mydsp::sineTable[k] and [k + 1] of each lane;
+// The lane width comes from an Ops type (generated/oscillator_step.h), which
+// adds to the oscillator's steps:
 //   transpose(rows)  rows[i][j] becomes rows[j][i] (kLanes x kLanes).
 
 #include <algorithm>
@@ -21,90 +18,17 @@
 
 #include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
+#include "generated/oscillator_step.h"
 
 namespace lanes {
 
-// The smoothers are checked for rest once per this many frames, as a voice
-// does it on its own.
-constexpr int kChunkFrames = 64;
+using oscillator::bitsAnd;
+using oscillator::kChunkFrames;
+using oscillator::Product;
+using oscillator::product;
 
 template <typename V>
-struct Group {
-    V gain;
-    V freq;
-    V phase;
-    V gainTarget;
-    V freqTarget;
-    V period;
-};
-
-template <typename V, typename B>
-ZELVO_INLINE V bitsAnd(const V& x, const B& mask)
-{
-    return reinterpret_cast<V>(reinterpret_cast<B>(x) & mask);
-}
-
-// floorf of each lane in plain vector steps. Lanes of at least 2^23 in
-// magnitude, infinite or NaN are their own floor; the rest go through int32.
-template <typename V, typename B>
-ZELVO_INLINE V floorBySteps(const V& t)
-{
-    const V magnitude = bitsAnd(t, B{} + 0x7fffffff);
-    const B small = magnitude < 8388608.0f;
-    const V whole = __builtin_convertvector(__builtin_convertvector(bitsAnd(t, small), B), V);
-    const V below = whole > t ? whole - 1.0f : whole;
-    // An integral lane keeps its own bits: floorf(-0) is -0.
-    return (small & (below != t)) ? below : t;
-}
-
-// mydsp::wrapPhase of each lane: t - floorf(t), a phase outside [0, 1)
-// restarting at +0.
-// Inside one cycle in every lane, t comes out as it went in (floorf(t) is
-// +0): all frames but the few in which some lane wraps skip the rounding,
-// which keeps the recurrence from frame to frame short.
-template <typename Ops>
-ZELVO_INLINE typename Ops::V wrapLanes(const typename Ops::V& t)
-{
-    using V = typename Ops::V;
-    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 1.0f)), 1)) return t;
-    const V phase = t - Ops::floor(t);
-    return bitsAnd(phase, (phase >= 0.0f) & (phase < 1.0f));
-}
-
-// mydsp::tableSine of each lane.
-template <typename Ops>
-ZELVO_INLINE typename Ops::V sineLanes(const typename Ops::V& phase)
-{
-    using V = typename Ops::V;
-    using B = typename Ops::B;
-    const V x = phase * 65536.0f;
-    const B k = __builtin_convertvector(x, B);
-    const V fraction = x - __builtin_convertvector(k, V);
-    V left;
-    V right;
-    Ops::table(k, left, right);
-    return left + fraction * (right - left);
-}
-
-// One frame of every lane's chain (Chain::step of the voice's renderer).
-template <typename Ops, bool gainAtRest, bool freqAtRest>
-ZELVO_INLINE void step(Group<typename Ops::V>& group)
-{
-    if (!gainAtRest) group.gain = group.gain * 0.999f + group.gainTarget;
-    if (!freqAtRest) group.freq = group.freq * 0.999f + group.freqTarget;
-    group.phase = wrapLanes<Ops>(group.freq * group.period + group.phase);
-}
-
-// A smoother is at rest when one more step gives back its bits in every lane.
-template <typename V, typename B>
-ZELVO_INLINE bool atRest(const V& value, const V& target)
-{
-    const B same = reinterpret_cast<B>(value * 0.999f + target) == reinterpret_cast<B>(value);
-    for (int lane = 0; lane < static_cast<int>(sizeof(B) / sizeof(int32_t)); lane++) {
-        if (!same[lane]) return false;
-    }
-    return true;
-}
+using Group = oscillator::Chain<V>;
 
 // Raises each lane of the peak to |x| where that is larger; a NaN never wins
 // (the mixer's rule).
@@ -113,17 +37,6 @@ ZELVO_INLINE void raisePeak(V& peak, const V& x)
 {
     const V magnitude = bitsAnd(x, B{} + 0x7fffffff);
     peak = magnitude > peak ? magnitude : peak;
-}
-
-// The channel products in each channel's operand order (multiplyFrame).
-enum class Product { gainFirst, inputFirst, sineFirst };
-
-template <Product order, typename T>
-ZELVO_INLINE T product(const T& g, const T& x, const T& s)
-{
-    if (order == Product::gainFirst) return (g * x) * s;
-    if (order == Product::inputFirst) return (x * s) * g;
-    return (s * x) * g;
 }
 
 // One run of kLanes frames of one channel: the voices' products added to the
@@ -215,9 +128,9 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
         V sines[L];
 #pragma GCC unroll 8
         for (int j = 0; j < L; j++) {
-            step<Ops, gainAtRest, freqAtRest>(group);
+            oscillator::step<Ops, gainAtRest, freqAtRest>(group);
             if (!gainAtRest) gains[j] = group.gain;
-            sines[j] = sineLanes<Ops>(group.phase);
+            sines[j] = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
         }
         if (gainAtRest) {
 #pragma GCC unroll 8
@@ -247,9 +160,8 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
                             float* const* out, int channels, const Largest& largest, bool first,
                             typename Ops::V* peaks)
 {
-    using B = typename Ops::B;
-    const bool gainAtRest = atRest<typename Ops::V, B>(group.gain, group.gainTarget);
-    if (atRest<typename Ops::V, B>(group.freq, group.freqTarget)) {
+    const bool gainAtRest = oscillator::atRest<Ops>(group.gain, group.gainTarget);
+    if (oscillator::atRest<Ops>(group.freq, group.freqTarget)) {
         if (gainAtRest) return renderRuns<Ops, true, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
         return renderRuns<Ops, false, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
     }
@@ -263,9 +175,9 @@ ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, 
                               int channels, bool first, float* peaks)
 {
     using V = typename Ops::V;
-    step<Ops, false, false>(group);
+    oscillator::step<Ops, false, false>(group);
     const V g = group.gain;
-    const V s = sineLanes<Ops>(group.phase);
+    const V s = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
     for (int c = 0; c < channels; c++) {
         const float x = in[c][f];
         float mixed = first ? 0.0f : out[c][f];
@@ -285,24 +197,22 @@ ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, 
     }
 }
 
-// Up to kLanes voices from their oscillators, the smoother restart of
-// mydsp::compute applied. Unused lanes hold a silent voice at rest, its phase
-// parked inside the cycle so it never sends a frame down the wrapping path.
+// Up to kLanes voices from their oscillators, each starting its block as it
+// would alone. Unused lanes hold a silent voice at rest, its phase parked
+// inside the cycle so it never sends a frame down the wrapping path.
 template <typename V>
 ZELVO_INLINE void loadGroup(Group<V>& group, mydsp* const* oscillators, int voices)
 {
     group = Group<V>{};
     group.phase = group.phase + 0.5f;
     for (int v = 0; v < voices; v++) {
-        mydsp& voice = *oscillators[v];
-        if (!std::isfinite(voice.freqState[1])) voice.freqState[1] = 0.0f;
-        if (!std::isfinite(voice.gainState[1])) voice.gainState[1] = 0.0f;
-        group.gain[v] = voice.gainState[1];
-        group.freq[v] = voice.freqState[1];
-        group.phase[v] = voice.phaseState[1];
-        group.gainTarget[v] = powf(10.0f, 0.05f * voice.volumeZone) * 0.001f;
-        group.freqTarget[v] = 0.001f * voice.freqZone;
-        group.period[v] = voice.samplePeriod;
+        const oscillator::Chain<float> voice = oscillators[v]->startChain();
+        group.gain[v] = voice.gain;
+        group.freq[v] = voice.freq;
+        group.phase[v] = voice.phase;
+        group.gainTarget[v] = voice.gainTarget;
+        group.freqTarget[v] = voice.freqTarget;
+        group.period[v] = voice.period;
     }
 }
 
@@ -310,10 +220,8 @@ template <typename V>
 ZELVO_INLINE void storeGroup(const Group<V>& group, mydsp* const* oscillators, int voices)
 {
     for (int v = 0; v < voices; v++) {
-        mydsp& voice = *oscillators[v];
-        voice.gainState[0] = voice.gainState[1] = group.gain[v];
-        voice.freqState[0] = voice.freqState[1] = group.freq[v];
-        voice.phaseState[0] = voice.phaseState[1] = group.phase[v];
+        oscillators[v]->keepChain({group.gain[v], group.freq[v], group.phase[v], group.gainTarget[v],
+                                   group.freqTarget[v], group.period[v]});
     }
 }
 
@@ -350,57 +258,5 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
         storeGroup(group, oscillators + base, used);
     }
 }
-
-typedef float TablePair __attribute__((vector_size(8)));
-
-// Each lane's two neighbouring table entries, mydsp::sineTable[k] and
-// [k + 1], in one load.
-template <int lanes, typename B>
-ZELVO_INLINE void loadTablePairs(const B& k, TablePair (&pairs)[lanes])
-{
-#pragma GCC unroll 8
-    for (int lane = 0; lane < lanes; lane++) {
-        std::memcpy(&pairs[lane], mydsp::sineTable + static_cast<uint32_t>(k[lane]), sizeof pairs[lane]);
-    }
-}
-
-// Four lanes in plain vector code: the x86-64 baseline (SSE2) and arm64.
-struct Lanes4 {
-    typedef Frames4 V;
-    typedef Bits4 B;
-    static constexpr int kLanes = 4;
-
-    static ZELVO_INLINE V floor(const V& t) { return floorBySteps<V, B>(t); }
-    static ZELVO_INLINE bool all(const B& mask)
-    {
-#ifdef __SSE2__
-        return __builtin_ia32_movmskps(reinterpret_cast<V>(mask)) == 0xf;
-#else
-        return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
-#endif
-    }
-
-    static ZELVO_INLINE void table(const B& k, V& left, V& right)
-    {
-        TablePair pairs[4];
-        loadTablePairs(k, pairs);
-        const V low = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
-        const V high = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
-        left = __builtin_shufflevector(low, high, 0, 2, 4, 6);
-        right = __builtin_shufflevector(low, high, 1, 3, 5, 7);
-    }
-
-    static ZELVO_INLINE void transpose(V (&rows)[4])
-    {
-        const V a = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
-        const V b = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
-        const V c = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
-        const V d = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
-        rows[0] = __builtin_shufflevector(a, c, 0, 1, 4, 5);
-        rows[1] = __builtin_shufflevector(a, c, 2, 3, 6, 7);
-        rows[2] = __builtin_shufflevector(b, d, 0, 1, 4, 5);
-        rows[3] = __builtin_shufflevector(b, d, 2, 3, 6, 7);
-    }
-};
 
 }  // namespace lanes

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "dsp/frame_runs.h"
@@ -13,21 +12,11 @@
 
 namespace {
 
-// The float nearest to 1/127: MIDI velocity 127 becomes gain 1.
+// The float nearest to 1/127: MIDI velocity 127 becomes gain 1. A voice
+// hands the scaled velocity to its "/gain" controls; this oscillator has
+// none, so the instrument ignores velocity (as the public header says), while
+// a processor with a "/gain" control would get the usual MIDI scale.
 constexpr float kVelocityScale = 1.0f / 127.0f;
-
-// Diagnostic lines are formatted on the stack: the audio path allocates
-// nothing for them.
-constexpr char kNotPolyphonic[] = "DSP is not polyphonic...\n";
-
-void writeStealLine(const char* kind, int64_t voiceDate, int64_t currentDate, int voice)
-{
-    char line[128];
-    const int length =
-        std::snprintf(line, sizeof line, "Steal %s voice : voice_date %lld cur_date = %lld voice = %d\n", kind,
-                      static_cast<long long>(voiceDate), static_cast<long long>(currentDate), voice);
-    if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
-}
 
 // Raises each lane of the peak to |x| where that is larger. As with
 // std::max, a NaN never wins and equal values are the same bits, so the peak
@@ -99,12 +88,17 @@ void clearChannels(int count, float** outputs, int channels)
     for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
 }
 
+// Whether an output shares memory with an input or with another output:
+// either way a voice's channel written as 0 + x would overwrite what an
+// earlier channel left there.
 bool sharesMemory(int count, float** inputs, int inputCount, float** outputs, int outputCount)
 {
-    if (inputs == nullptr) return false;
-    for (int c = 0; c < inputCount; c++) {
-        for (int j = 0; j < outputCount; j++) {
+    for (int j = 0; j < outputCount; j++) {
+        for (int c = 0; inputs != nullptr && c < inputCount; c++) {
             if (framesOverlap(inputs[c], outputs[j], count)) return true;
+        }
+        for (int k = j + 1; k < outputCount; k++) {
+            if (framesOverlap(outputs[k], outputs[j], count)) return true;
         }
     }
     return false;
@@ -115,6 +109,7 @@ bool sharesMemory(int count, float** inputs, int inputCount, float** outputs, in
 mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
     : dsp_voice_group(prototype, &mydsp_poly::panic, control, group), dsp_poly(prototype), currentDate(0)
 {
+    prepareDiagnosticLines();
     if (voices > 0) voiceTable.reserve(static_cast<size_t>(voices));
     for (int i = 0; i < voices; i++) {
         std::unique_ptr<dsp> copy(innerDsp->clone());
@@ -138,9 +133,14 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
 
 void mydsp_poly::buildGroupControls()
 {
-    // The group controls live in a description-built copy of the first
-    // voice's controls; pairing walks it first so its zones become the
-    // masters and every voice's zones their mirrors.
+    // The group controls live in a copy of the first voice's controls
+    // rebuilt from its JSON description (proxy_dsp): the group gets the
+    // voice's very layout, paths and ranges, with zones of its own that no
+    // voice renders from, and so a host write to a group control touches no
+    // voice until the pairing copies it. Pairing walks that copy first so its
+    // zones become the masters and every voice's zones their mirrors; note
+    // controls (gate, freq, gain) are never paired, as each voice's note sets
+    // them.
     groupProcessor = new proxy_dsp(static_cast<decorator_dsp*>(voiceTable[0]));
     groupProcessor->buildUserInterface(&groupControls);
     for (dsp_voice* voice : voiceTable) voice->buildUserInterface(&groupControls);
@@ -240,6 +240,8 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     // Host writes to the group controls and Panic land in their own zones;
     // carry the changed ones to the voices before they render.
     if (voiceTable.size() >= 2) groupControls.reflectChangedZones();
+    // An empty block says nothing about a voice's level: it settles none.
+    const bool settling = manageVoices && count > 0;
 
     // Voices go side by side in lanes first where the buffers allow, the rest
     // voice by voice after them: either way in voice order. Voices read the
@@ -248,20 +250,21 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     bool summing = false;
     if (lanesOn && voiceLanes) {
         const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels, manageVoices);
-        for (int i = 0; i < inLanes && manageVoices; i++) {
+        for (int i = 0; i < inLanes && settling; i++) {
             settleVoice(voiceTable[voiceLanes->listedVoice(i)], voiceLanes->renderedPeak(i));
         }
         summing = inLanes > 0 || sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing && inLanes == 0) clearChannels(count, outputs, channels);
         for (int i = inLanes; i < voiceLanes->listedCount(); i++) {
-            renderVoice(voiceTable[voiceLanes->listedVoice(i)], count, inputs, outputs, channels, summing);
+            renderVoice(voiceTable[voiceLanes->listedVoice(i)], count, inputs, outputs, channels, settling,
+                        summing);
         }
     } else {
         summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
         for (dsp_voice* voice : voiceTable) {
             if (manageVoices && voice->currentNote == kVoiceFree) continue;
-            renderVoice(voice, count, inputs, outputs, channels, summing);
+            renderVoice(voice, count, inputs, outputs, channels, settling, summing);
         }
     }
     if (!summing) clearChannels(count, outputs, channels);
@@ -271,7 +274,7 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
 // 0 + x written instead of added to a cleared block: the same bits, one pass
 // fewer.
 void mydsp_poly::renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels,
-                             bool& summing)
+                             bool settling, bool& summing)
 {
     float** mix = mixBuffers.data();
     const auto mixChannel = ZELVO_RENDER_COPY(mixChannelBaseline, mixChannelAvx2);
@@ -282,7 +285,7 @@ void mydsp_poly::renderVoice(dsp_voice* voice, int count, float** inputs, float*
         peak = std::max(peak, mixChannel(count, mix[j], outputs[j], !summing));
     }
     summing = true;
-    if (manageVoices) settleVoice(voice, peak);
+    if (settling) settleVoice(voice, peak);
 }
 
 void mydsp_poly::settleVoice(dsp_voice* voice, float peak)
@@ -332,8 +335,9 @@ int mydsp_poly::getFreeVoice()
 
 MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
 {
+    if (pitch < 0) return nullptr;  // no note: below 0 are the voice states
     if (voiceTable.empty()) {
-        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
+        writeNotPolyphonicLine();
         return nullptr;
     }
     dsp_voice* voice = voiceTable[getFreeVoice()];
@@ -343,8 +347,9 @@ MapUI* mydsp_poly::keyOn(int /*channel*/, int pitch, int velocity)
 
 void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
 {
+    if (pitch < 0) return;  // no note: it would match a free or releasing voice
     if (voiceTable.empty()) {
-        writeDiagnosticLine(kNotPolyphonic, sizeof kNotPolyphonic - 1);
+        writeNotPolyphonicLine();
         return;
     }
     int oldest = -1;
@@ -354,9 +359,7 @@ void mydsp_poly::keyOff(int /*channel*/, int pitch, int /*velocity*/)
         if (oldest < 0 || voice->voiceDate < voiceTable[oldest]->voiceDate) oldest = i;
     }
     if (oldest < 0) {
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "Playing pitch = %d not found\n", pitch);
-        if (length > 0) writeDiagnosticLine(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+        writePitchNotFoundLine(pitch);
         return;
     }
     voiceTable[oldest]->keyOff(false);

@@ -61,11 +61,14 @@ public:
     using midi::keyPress;
     using midi::chanPress;
     using midi::ctrlChange14bits;
+    // A pitch below 0 is no note: it takes and releases no voice and prints
+    // nothing (keyOn answers null).
     MapUI* keyOn(int channel, int pitch, int velocity) override;
     void keyOff(int channel, int pitch, int velocity) override;
     void pitchWheel(int, int) override {}
     // Controllers 120 (all sound off) and 123 (all notes off) release every
-    // voice; any other controller is ignored.
+    // voice that holds a note, as a soft allNotesOff; any other controller is
+    // ignored.
     void ctrlChange(int channel, int controller, int value) override;
     void progChange(int, int) override {}
     void keyPress(int, int, int) override {}
@@ -73,7 +76,11 @@ public:
     void ctrlChange14bits(int, int, int) override {}
 
     // Claims a voice for a new note and returns its index, or
-    // kVoiceUnavailable when there is no voice at all.
+    // kVoiceUnavailable when there is no voice at all. More than its name
+    // says: with no free voice it steals one (the oldest releasing voice,
+    // else the oldest playing one) and prints a "Steal ..." diagnostic line
+    // for it, and it dates every voice it claims (voiceDate from
+    // currentDate), which is what later steals compare.
     int getFreeVoice();
 
     // The Panic button: a value of 1 frees every voice of the voice group
@@ -87,7 +94,8 @@ private:
     void buildGroupControls();
     int claimVoice(int index);
     void renderBlock(int count, float** inputs, float** outputs, int channels);
-    void renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels, bool& summing);
+    void renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels, bool settling,
+                     bool& summing);
     void settleVoice(dsp_voice* voice, float peak);
     void releaseMixBuffers();
 

@@ -22,26 +22,20 @@ namespace {
 // Eight lanes, in plain vector code like the four: compiled inside the AVX2
 // renderer, each step becomes its AVX2 instruction, and no step needs a
 // target of its own (which no compiler lets a baseline template inline).
-struct Lanes8 {
-    typedef Frames8 V;
-    typedef Bits8 B;
-    static constexpr int kLanes = 8;
-
-    static ZELVO_INLINE V floor(const V& t) { return lanes::floorBySteps<V, B>(t); }
-
+struct Lanes8 : oscillator::VectorLanes<Frames8, Bits8> {
     static ZELVO_INLINE bool all(const B& mask)
     {
         const Bits4 both =
             __builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
-        return lanes::Lanes4::all(both);
+        return oscillator::Lanes4::all(both);
     }
 
     // Eight loads of two neighbouring entries each: on the CPUs measured,
     // faster than two gathers.
-    static ZELVO_INLINE void table(const B& k, V& left, V& right)
+    static ZELVO_INLINE void table(const float* sines, const B& k, V& left, V& right)
     {
-        lanes::TablePair pairs[8];
-        lanes::loadTablePairs(k, pairs);
+        oscillator::TablePair pairs[8];
+        oscillator::loadTablePairs(sines, k, pairs);
         const Frames4 a = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
         const Frames4 b = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
         const Frames4 c = __builtin_shufflevector(pairs[4], pairs[5], 0, 1, 2, 3);
@@ -88,7 +82,7 @@ __attribute__((target("avx2"))) void renderLanesAvx2(mydsp* const* oscillators, 
 void renderLanesBaseline(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
                          int channels, const lanes::Largest& largest, float* peaks)
 {
-    lanes::render<lanes::Lanes4>(oscillators, voices, count, in, out, channels, largest, peaks);
+    lanes::render<oscillator::Lanes4>(oscillators, voices, count, in, out, channels, largest, peaks);
 }
 
 }  // namespace
@@ -140,7 +134,7 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
         voiceIndex[listed] = static_cast<int>(v);
         listed++;
     }
-    const int lanes = ZELVO_RENDER_COPY(lanes::Lanes4::kLanes, Lanes8::kLanes);
+    const int lanes = ZELVO_RENDER_COPY(oscillator::Lanes4::kLanes, Lanes8::kLanes);
     const int partial = listed % lanes;
     const int rendered = 2 * partial < lanes ? listed - partial : listed;
     if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;

@@ -1,10 +1,25 @@
 #include "ui/gui.h"
 
+#include <new>
+
 #include "ui/ui_items.h"
 
-// Defined in this order so that the timed map goes first at unload, then the list.
-std::list<GUI*> GUI::fGuiList;
-std::map<float*, ringbuffer_t*> GUI::gTimedZoneMap;
+namespace {
+
+// An object built at load into static storage and never destroyed. Unlike a
+// heap block it leaves nothing behind once the library is unloaded: an empty
+// list or map holds no memory of its own.
+template <typename T>
+T& builtForever()
+{
+    alignas(T) static unsigned char storage[sizeof(T)];
+    return *new (storage) T();
+}
+
+}  // namespace
+
+std::list<GUI*>& GUI::fGuiList = builtForever<std::list<GUI*>>();
+std::map<float*, ringbuffer_t*>& GUI::gTimedZoneMap = builtForever<std::map<float*, ringbuffer_t*>>();
 
 clist::~clist()
 {

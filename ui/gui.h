@@ -61,6 +61,8 @@ public:
     std::map<float*, clist*> zoneItems;
     bool stopRequested = false;
 
-    static std::list<GUI*> fGuiList;
-    static std::map<float*, ringbuffer_t*> gTimedZoneMap;
+    // Built at load and never destroyed: a host may delete its last context
+    // from its own exit handler, after this library's static objects are gone.
+    static std::list<GUI*>& fGuiList;
+    static std::map<float*, ringbuffer_t*>& gTimedZoneMap;
 };

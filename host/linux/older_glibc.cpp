@@ -45,10 +45,18 @@ int __wrap___pthread_key_create(pthread_key_t* key, void (*destructor)(void*))
     return zelvo_pthread_key_create(key, destructor);
 }
 
-// fstat64 became a function of its own in 2.33; before, it was __fxstat64.
+// fstat64 and fstat became functions of their own in 2.33; before, they were
+// __fxstat64 (on 64-bit CPUs the two records are one layout).
 int __wrap_fstat64(int descriptor, struct stat64* status)
 {
     return zelvo_fxstat64(ZELVO_STAT_VERSION, descriptor, status);
+}
+
+static_assert(sizeof(struct stat) == sizeof(struct stat64), "fstat and fstat64 fill one record");
+
+int __wrap_fstat(int descriptor, struct stat* status)
+{
+    return zelvo_fxstat64(ZELVO_STAT_VERSION, descriptor, reinterpret_cast<struct stat64*>(status));
 }
 
 // glibc 2.32's "no other thread yet" flag. Without it the runtime must assume

@@ -85,12 +85,13 @@ cp -r tests tools include generated "$chroot_dir$work/"
 cp build/libZelvoPlugin_kavrel.so "$chroot_dir$work/x86_64/"
 cp build-linux-arm64/libZelvoPlugin_kavrel.so "$chroot_dir$work/arm64/"
 
-# Builds test_abi for one CPU with Debian 11's compiler, the plug-in's path as
-# the test will see it compiled in: build CPU PLUGIN_FOLDER COMPILER [OPTIONS...]
+# Builds test_abi for one CPU with Debian 11's compiler, the paths of its files
+# compiled in as the test will see them (SEEN_FROM: "" inside the root, the
+# root's folder outside it): build CPU SEEN_FROM COMPILER [OPTIONS...]
 build() {
-    local cpu=$1 plugins=$2 compiler=$3
+    local cpu=$1 seen=$2$work compiler=$3
     shift 3
-    local out=$work/$cpu
+    local out=$work/$cpu plugins=$2$work/$cpu
     in_root sh -c "cd $work && $compiler -shared -fPIC -Iinclude tests/abi/fixtures/partial_plugin.cpp \
         -o $out/libzelvo_partial_plugin.so &&
         ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/plugin_loader.cpp |
@@ -98,6 +99,7 @@ build() {
             -I. -Itests -Itools/plugin_loader -Iinclude $* \
             -DZELVO_PLUGIN_PATH=\\\"$plugins/libZelvoPlugin_kavrel.so\\\" \
             -DZELVO_PARTIAL_PLUGIN_PATH=\\\"$plugins/libzelvo_partial_plugin.so\\\" \
+            -DZELVO_PUBLIC_HEADER=\\\"$seen/include/zelvo_plugin.h\\\" \
             -DZELVO_COUNT_AT_C_HEAP -DZELVO_PLUGIN_OWN_RUNTIME -c {} -o $out/\$(echo {} | tr / _).o' &&
         $compiler -rdynamic -o $out/test_abi $out/*.o $* -lgmock -lgtest_main -lgtest -pthread -ldl"
 }
@@ -123,12 +125,12 @@ run() {
     rm -f "$log"
 }
 
-build x86_64 "$work/x86_64" g++
+build x86_64 "" g++
 run x86_64 in_root "$work/x86_64/test_abi"
 
 # The arm64 test runs outside the root (so do the nm and readelf it starts):
-# it finds the plug-ins by their path on this machine.
-build arm64 "$chroot_dir$work/arm64" aarch64-linux-gnu-g++ -L$gtest_arm64
+# it finds its files by their path on this machine.
+build arm64 "$chroot_dir" aarch64-linux-gnu-g++ -L$gtest_arm64
 # qemu's -L root is where the emulated program finds its loader and
 # libraries: Debian 11's arm64 glibc, libm and libstdc++ of the cross tools.
 arm64_libraries=$chroot_dir/usr/aarch64-linux-gnu

@@ -114,6 +114,39 @@ TEST(Contexts, two_contexts_sound_independently)
     EXPECT_EQ(firstDifference(input, expected), "");
 }
 
+// Sizes past the bounds are refused before anything is allocated: where
+// memory is overcommitted, an absurd size would otherwise be granted and the
+// process killed when the buffers are filled.
+TEST(ContextBounds, sizes_up_to_the_documented_bounds_make_a_context_and_larger_ones_answer_null)
+{
+    const struct {
+        int blockSize;
+        int voices;
+        bool made;
+    } cases[] = {
+        {ZELVO_MAX_BLOCK_SIZE, 1, true},      {ZELVO_MAX_BLOCK_SIZE + 1, 1, false},
+        {256, ZELVO_MAX_VOICES, true},        {256, ZELVO_MAX_VOICES + 1, false},
+        {1 << 30, 2, false},                  {256, 1 << 30, false},
+        {INT_MAX, INT_MAX, false},            {INT_MAX, -1, false},
+    };
+    for (const auto& c : cases) {
+        ScopedContext context(c.blockSize, c.voices);
+        EXPECT_EQ(context.get() != nullptr, c.made) << c.blockSize << " frames, " << c.voices << " voices";
+    }
+}
+
+TEST(OutOfMemory, the_table_generator_answers_null_when_memory_runs_out)
+{
+    ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();
+    const ZelvoPluginApi& api = plugin();
+    const long long before = allocation_counter::liveBlocks();
+    allocation_counter::failAfter(0);
+    mydspSIG0* generator = api.newmydspSIG0();
+    allocation_counter::stopFailing();
+    EXPECT_EQ(generator, nullptr);
+    EXPECT_EQ(allocation_counter::liveBlocks(), before);
+}
+
 TEST(OutOfMemory, context_creation_answers_null_and_leaks_nothing_wherever_memory_runs_out)
 {
     ZELVO_SKIP_UNLESS_PLUGIN_ALLOCATIONS_COUNTED();

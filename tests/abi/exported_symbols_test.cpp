@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,18 +17,37 @@
 
 namespace {
 
-// Every symbol the plug-in defines for its host: the fifteen entry points of
-// the public header and the table generator pair.
-const std::set<std::string> kExportedSymbols = {
-    "Zelvo_contextNew",        "Zelvo_contextInit",       "Zelvo_process",
-    "Zelvo_delete",            "Zelvo_getSampleRate",     "Zelvo_getNumInputChannels",
-    "Zelvo_getNumOutputChannels",                         "Zelvo_setParameterValue",
-    "Zelvo_getParameterValue", "Zelvo_getParamMin",       "Zelvo_getParamMax",
-    "Zelvo_keyOn",             "Zelvo_keyOff",            "Zelvo_ctrlChange",
-    "Zelvo_allNotesOff",       "newmydspSIG0",            "deletemydspSIG0",
-};
+// Every symbol the plug-in defines for its host: the list of exported
+// functions, which the next test ties to the public header.
+const std::set<std::string> kExportedSymbols(std::begin(kZelvoPluginFunctionNames),
+                                             std::end(kZelvoPluginFunctionNames));
 
-TEST(ExportedSymbols, the_library_defines_exactly_its_c_entry_points_and_no_cpp_symbol)
+// The functions the public header declares for export, in its order. A
+// declaration keeps ZELVO_API, its result and its name on one line.
+std::vector<std::string> declaredInHeader(std::istream& header)
+{
+    static const std::regex declaration(R"(^ZELVO_API [^(]*[ *]([A-Za-z_][A-Za-z0-9_]*)\()");
+    std::vector<std::string> names;
+    std::string line;
+    std::smatch match;
+    while (std::getline(header, line)) {
+        if (std::regex_search(line, match, declaration)) names.push_back(match[1]);
+    }
+    return names;
+}
+
+// A function added to the header and to the library but not to the list
+// would be left out of every platform's export table, the loader and the
+// binding check: this test is the one that sees it.
+TEST(ExportedSymbols, the_export_list_names_every_function_of_the_public_header_in_its_order)
+{
+    std::ifstream header(ZELVO_PUBLIC_HEADER);
+    ASSERT_TRUE(header) << "cannot read " << ZELVO_PUBLIC_HEADER;
+    const std::vector<std::string> listed(std::begin(kZelvoPluginFunctionNames), std::end(kZelvoPluginFunctionNames));
+    EXPECT_EQ(declaredInHeader(header), listed);
+}
+
+TEST(ExportedSymbols, the_library_defines_exactly_the_listed_functions_and_no_cpp_symbol)
 {
     const std::set<std::string> symbols = exportedNames(ZELVO_PLUGIN_PATH);
     EXPECT_EQ(symbols, kExportedSymbols);

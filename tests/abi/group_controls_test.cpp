@@ -61,8 +61,11 @@ TEST_P(GroupControls, a_panic_press_silences_every_voice_at_the_next_block)
     EXPECT_EQ(peakOf(host.block()), 0.0f);
 }
 
-TEST_P(GroupControls, the_group_freq_control_is_stored_but_retunes_no_voice)
+// The voices' "freq" is a note control, never tied to the group: the write is
+// kept in the table and reaches no voice.
+TEST_P(GroupControls, a_group_freq_write_at_index_1_is_stored_and_changes_no_voice)
 {
+    ASSERT_EQ(kGroupFreq, 1);
     plugin().Zelvo_allNotesOff(context.get(), true);
     plugin().Zelvo_keyOn(context.get(), 0, 69, 127);
     host.listen(0.5);

@@ -16,6 +16,11 @@ std::set<std::string> exportedNames(const std::string& library);
 std::vector<std::string> neededVersions(const std::string& library);
 // The libraries it names as needed.
 std::vector<std::string> neededLibraries(const std::string& library);
+// The words of its dynamic FLAGS and FLAGS_1 entries: "BIND_NOW", "NOW", ...
+std::set<std::string> dynamicFlags(const std::string& library);
+// The symbols it leaves for the loader to find elsewhere, with their version
+// where they have one: "abort@GLIBC_2.2.5", "__gmon_start__", ...
+std::set<std::string> importedNames(const std::string& library);
 #endif
 
 #ifdef _WIN32

@@ -22,12 +22,10 @@ TEST(PluginLoader, functions_missing_from_the_library_stay_null_and_are_listed_i
     EXPECT_EQ(api.Zelvo_keyOn, nullptr);
     EXPECT_EQ(api.deletemydspSIG0, nullptr);
 
-    const std::vector<std::string> expected = {
-        "Zelvo_contextNew",        "Zelvo_contextInit",       "Zelvo_process",     "Zelvo_delete",
-        "Zelvo_getNumInputChannels", "Zelvo_setParameterValue", "Zelvo_getParameterValue",
-        "Zelvo_getParamMin",       "Zelvo_getParamMax",       "Zelvo_keyOn",       "Zelvo_keyOff",
-        "Zelvo_ctrlChange",        "Zelvo_allNotesOff",       "newmydspSIG0",      "deletemydspSIG0",
-    };
+    std::vector<std::string> expected;
+    for (const std::string name : kZelvoPluginFunctionNames) {
+        if (name != "Zelvo_getSampleRate" && name != "Zelvo_getNumOutputChannels") expected.push_back(name);
+    }
     EXPECT_EQ(loader.missing(), expected);
 }
 

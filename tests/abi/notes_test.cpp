@@ -14,6 +14,19 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
 
+// A host playing a context of `voices` voices in which the test note has
+// sounded for a tenth of a second.
+struct SoundingNote {
+    explicit SoundingNote(int voices) : context(kBlock, voices), host(context.get(), kBlock, kRate)
+    {
+        plugin().Zelvo_contextInit(context.get(), kRate);
+        plugin().Zelvo_keyOn(context.get(), 0, kTestPitch, 127);
+        host.listen(0.1);
+    }
+    ScopedContext context;
+    HostListener host;
+};
+
 TEST(Notes, pitch_69_sounds_at_440_hz_on_the_output)
 {
     ScopedContext context(kBlock, 1);
@@ -77,12 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Notes, a_released_voice_stops_being_rendered_after_its_first_silent_block)
 {
-    ScopedContext context(kBlock, 1);
-    plugin().Zelvo_contextInit(context.get(), kRate);
-    HostListener host(context.get(), kBlock, kRate);
-    plugin().Zelvo_keyOn(context.get(), 0, 69, 127);
-    host.listen(0.1);
-    plugin().Zelvo_keyOff(context.get(), 0, 69, 0);
+    SoundingNote played(1);
+    ScopedContext& context = played.context;
+    HostListener& host = played.host;
+    plugin().Zelvo_keyOff(context.get(), 0, kTestPitch, 0);
     EXPECT_GT(peakOf(host.block(1.0f)), 0.01f) << "a releasing voice still sounds while it is loud";
     EXPECT_EQ(peakOf(host.block(0.0f)), 0.0f);
     EXPECT_EQ(peakOf(host.block(1.0f)), 0.0f) << "the voice was not freed by its silent block";
@@ -90,11 +101,8 @@ TEST(Notes, a_released_voice_stops_being_rendered_after_its_first_silent_block)
 
 TEST(Notes, a_playing_voice_is_never_freed_however_quiet)
 {
-    ScopedContext context(kBlock, 1);
-    plugin().Zelvo_contextInit(context.get(), kRate);
-    HostListener host(context.get(), kBlock, kRate);
-    plugin().Zelvo_keyOn(context.get(), 0, 69, 127);
-    host.listen(0.1);
+    SoundingNote played(1);
+    HostListener& host = played.host;
     EXPECT_EQ(peakOf(host.block(0.0f)), 0.0f);
     EXPECT_GT(peakOf(host.block(1.0f)), 0.01f);
 }
@@ -130,6 +138,44 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCall{"all_notes_off_soft", [](ZelvoContext* c) { plugin().Zelvo_allNotesOff(c, false); }, true},
         ReleaseCall{"all_notes_off_hard", [](ZelvoContext* c) { plugin().Zelvo_allNotesOff(c, true); }, true}),
     [](const testing::TestParamInfo<ReleaseCall>& info) { return std::string(info.param.name); });
+
+// The instrument has no envelope: a voice released without a note would
+// sound its input for as long as the input lasts.
+TEST_P(ReleaseCalls, leave_idle_voices_silent_on_a_loud_input)
+{
+    ScopedContext context(kBlock, 8);
+    plugin().Zelvo_contextInit(context.get(), kRate);
+    HostListener host(context.get(), kBlock, kRate);
+    ASSERT_EQ(peakOf(host.listen(0.05)), 0.0f);
+    GetParam().call(context.get());
+    EXPECT_EQ(peakOf(host.listen(0.1)), 0.0f);
+}
+
+// A block of no frames hears nothing, which says nothing about a voice's level.
+TEST(Notes, an_empty_block_frees_no_released_voice)
+{
+    SoundingNote played(2);
+    ScopedContext& context = played.context;
+    HostListener& host = played.host;
+    plugin().Zelvo_keyOff(context.get(), 0, kTestPitch, 0);
+    float unused = 0.0f;
+    plugin().Zelvo_process(context.get(), &unused, &unused, 0, 2);
+    EXPECT_GT(peakOf(host.block(1.0f)), 0.01f) << "the released voice was freed by an empty block";
+}
+
+// Pitches below 0 are the voices' own state codes (free, releasing): a key-off
+// of one must not wake a freed voice.
+TEST(Notes, a_negative_key_off_wakes_no_freed_voice)
+{
+    SoundingNote played(1);
+    ScopedContext& context = played.context;
+    HostListener& host = played.host;
+    plugin().Zelvo_allNotesOff(context.get(), true);
+    testing::internal::CaptureStdout();
+    for (int pitch : {-1, -2, -3, -1000}) plugin().Zelvo_keyOff(context.get(), 0, pitch, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(peakOf(host.listen(0.1)), 0.0f);
+}
 
 TEST(Notes, after_a_hard_all_notes_off_the_next_note_takes_a_voice_without_stealing)
 {

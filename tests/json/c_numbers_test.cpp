@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -37,6 +40,83 @@ TEST(NumberTexts, FormattingAgreesWithTheCLibraryAcrossMagnitudes)
         }
     }
     EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity()), "inf");
+}
+
+TEST(NumberTexts, EdgeValuesAreWrittenAsPercentG)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Not numbers, and the ends of both ranges.
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {FLT_MAX, "3.40282e+38"},
+        {-FLT_MAX, "-3.40282e+38"},
+        {FLT_MIN, "1.17549e-38"},
+        {FLT_TRUE_MIN, "1.4013e-45"},
+        {DBL_MAX, "1.79769e+308"},
+        {DBL_MIN, "2.22507e-308"},
+        {DBL_TRUE_MIN, "4.94066e-324"},
+        {3 * DBL_TRUE_MIN, "1.4822e-323"},
+        {1e100, "1e+100"},
+        // An exact half in the seventh digit rounds to the even sixth.
+        {1234565.0, "1.23456e+06"},
+        {1234575.0, "1.23458e+06"},
+        {12345650.0, "1.23456e+07"},
+        {9999995.0, "1e+07"},
+        {999999.5, "1e+06"},
+        // Just below a half is no half: the double nearest 1.0000005 is below it.
+        {1.0000005, "1"},
+        {0.30000000000000004, "0.3"},
+        // Where the fixed form ends on either side.
+        {999999.0, "999999"},
+        {100000.0, "100000"},
+        {0.0001, "0.0001"},
+        {0.000123456, "0.000123456"},
+        {0.0000123456, "1.23456e-05"},
+        {1e15, "1e+15"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
+}
+
+// The C++ library's "%g" (std::to_chars with six significant digits), which
+// keeps the "C" locale's conventions on every platform, is the reference.
+std::string referenceText(double value)
+{
+    char text[64];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+TEST(NumberTexts, FormattingAgreesWithTheReferenceOverEveryMagnitudeOfDoubleAndFloat)
+{
+    // A fixed pseudo-random walk over bit patterns: every exponent of both
+    // types is reached many times, with mantissas of every shape.
+    uint64_t state = 0x9e3779b97f4a7c15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = next();
+        double asDouble;
+        std::memcpy(&asDouble, &bits, sizeof asDouble);
+        const uint32_t floatBits = static_cast<uint32_t>(bits >> 32);
+        float asFloat;
+        std::memcpy(&asFloat, &floatBits, sizeof asFloat);
+        if (!std::isnan(asDouble)) {
+            ASSERT_EQ(formatNumber(asDouble), referenceText(asDouble)) << bits;
+        }
+        if (!std::isnan(asFloat)) {
+            ASSERT_EQ(formatNumber(asFloat), referenceText(asFloat)) << floatBits;
+        }
+    }
 }
 
 TEST(NumberTexts, IntegersAreReadAsAtoiWithOverflowClamped)

@@ -16,10 +16,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failures=0
 fail() { echo "FAIL: $*" >&2 && failures=$((failures + 1)); }
 
-# The seventeen symbols of the public header's exports, with Mach-O's underscore.
-expected=$(sed -n 's/^ZELVO_API [^(]*[ *]\(Zelvo_[A-Za-z]*\)(.*/_\1/p' "$here/../../include/zelvo_plugin.h" | sort)
-expected=$(printf '%s\n_newmydspSIG0\n_deletemydspSIG0\n' "$expected" | sort)
-[[ $(wc -l <<<"$expected") -eq 17 ]] || fail "the header does not give 17 entry points: $expected"
+# The list of exported functions, with Mach-O's underscore.
+list="$here/../../tools/plugin_loader/plugin_api.h"
+expected=$(sed -n 's/^ *X(\([A-Za-z_][A-Za-z0-9_]*\), \(binding\|native\)).*/_\1/p' "$list" | sort)
+[[ -n "$expected" ]] || fail "no exported function read from $list"
 
 info=$("$lipo" -info "$dylib")
 echo "$info"

@@ -160,13 +160,17 @@ TEST_F(GroupedInstrument, a_nan_group_value_is_never_spread_to_the_voices)
     EXPECT_EQ(oscillatorOf(poly, 1)->volumeZone, -24.0f);
 }
 
-TEST_F(GroupedInstrument, the_group_freq_control_retunes_no_voice)
+TEST_F(GroupedInstrument, a_group_freq_write_changes_no_voice)
 {
     poly.keyOn(0, 69, 127);
     render();
+    const float sounding = oscillatorOf(poly, 0)->freqZone;
+    const float idle = oscillatorOf(poly, 1)->freqZone;
+    ASSERT_EQ(sounding, 440.0f);
     *hostZone("freq") = 100.0f;
     render();
-    EXPECT_EQ(oscillatorOf(poly, 0)->freqZone, 440.0f);
+    EXPECT_EQ(oscillatorOf(poly, 0)->freqZone, sounding);
+    EXPECT_EQ(oscillatorOf(poly, 1)->freqZone, idle);
 }
 
 TEST_F(GroupedInstrument, another_items_modify_zone_on_the_group_volume_writes_both_voices)

@@ -103,10 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {on(60), on(61), on(62), off(62), off(61), on(70)},
                  "Steal release voice : voice_date 1 cur_date = 3 voice = 1\n",
                  {60, 70, R}, {0, 3, 2}, 4},
-        NoteCase{"equal dates after all-notes-off: the lowest index is stolen", 3,
-                 {on(60), ctrl(123), on(61)},
-                 "Steal release voice : voice_date 0 cur_date = 1 voice = 0\n",
-                 {61, R, R}, {1, 0, 0}, 2},
+        NoteCase{"after a soft all-notes-off the next note takes the lowest free voice", 3,
+                 {on(60), ctrl(123), on(61)}, "", {R, 61, F}, {0, 1, 0}, 2},
         NoteCase{"free voices are taken lowest first without a line", 3,
                  {on(60), on(61), off(60), on(62)}, "", {R, 61, 62}, {0, 1, 2}, 3},
         NoteCase{"a sounding pitch takes another voice", 2, {on(60), on(60)}, "", {60, 60}, {0, 1}, 2},
@@ -119,14 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "Steal release voice : voice_date 0 cur_date = 3 voice = 0\n",
                  {60, 62, R}, {3, 1, 2}, 4},
         NoteCase{"a key-off for a pitch no voice plays changes nothing", 2,
-                 {on(60), off(61), off(-1000)},
-                 "Playing pitch = 61 not found\nPlaying pitch = -1000 not found\n",
+                 {on(60), off(61), off(128)},
+                 "Playing pitch = 61 not found\nPlaying pitch = 128 not found\n",
                  {60, F}, {0, 0}, 1},
+        // Below 0 a pitch would read as a voice state (free, releasing).
+        NoteCase{"a negative pitch takes no voice, even when all are playing", 2,
+                 {on(60), on(61), on(-1), on(-2), on(-1000)}, "", {60, 61}, {0, 1}, 2},
+        NoteCase{"a negative pitch takes no free voice", 2, {on(-1), on(-2)}, "", {F, F}, {0, 0}, 0},
+        NoteCase{"a negative key-off reaches neither free nor releasing voices", 3,
+                 {on(60), on(61), allOff(true), on(62), off(62), off(-1), off(-2), off(-1000)}, "",
+                 {R, F, F}, {2, 1, 0}, 3},
+        NoteCase{"a pitch above 127 is still a note", 2, {on(300), off(300)}, "", {R, F}, {0, 0}, 1},
         NoteCase{"hard all-notes-off frees every voice, the next note takes voice 0", 3,
                  {on(60), on(61), on(62), allOff(true), on(70)}, "", {70, F, F}, {3, 1, 2}, 4},
-        NoteCase{"soft all-notes-off releases free voices too", 2, {on(60), allOff(false)}, "", {R, R}, {0, 0}, 1},
-        NoteCase{"no voices: notes are reported as not polyphonic", 0,
-                 {on(60), off(60), ctrl(123), allOff(true)},
+        NoteCase{"soft all-notes-off releases the held notes and leaves free voices free", 3,
+                 {on(60), on(61), off(61), allOff(false)}, "", {R, R, F}, {0, 1, 0}, 2},
+        NoteCase{"no voices: notes are reported as not polyphonic, negative pitches are not", 0,
+                 {on(60), off(60), ctrl(123), allOff(true), on(-1), off(-1)},
                  "DSP is not polyphonic...\nDSP is not polyphonic...\n", {}, {}, 0},
         NoteCase{"a negative voice count makes no voices", -4, {on(60)}, "DSP is not polyphonic...\n", {}, {}, 0}),
     [](const testing::TestParamInfo<NoteCase>& info) {
@@ -203,6 +210,7 @@ TEST(NoteHandling, DatedEventsReachTheUndatedOnes)
     EXPECT_EQ(voice, static_cast<MapUI*>(poly->voiceTable[0]));
     receiver->keyOff(13.0, 3, 60, 0);
     EXPECT_EQ(notesOf(*poly), (std::vector<int>{R, F}));
+    receiver->keyOn(13.5, 3, 62, 100);
     receiver->ctrlChange(14.0, 3, 120, 0);
     EXPECT_EQ(notesOf(*poly), (std::vector<int>{R, R}));
 }
@@ -233,7 +241,7 @@ TEST(NoteHandling, OnlyControllers120And123ReleaseTheVoices)
         auto poly = instrument(3);
         play(*poly, {on(60), on(61)});
         c.send(*poly);
-        EXPECT_EQ(notesOf(*poly), c.releasesAll ? (std::vector<int>{R, R, R}) : (std::vector<int>{60, 61, F}));
+        EXPECT_EQ(notesOf(*poly), c.releasesAll ? (std::vector<int>{R, R, F}) : (std::vector<int>{60, 61, F}));
         EXPECT_EQ(poly->currentDate, 2);
     }
 }

@@ -121,6 +121,34 @@ TEST(PolyRendering, WithoutManagementEveryVoiceRendersAndNoneIsFreed)
     EXPECT_EQ(inst.voice(0).peakLevel, 0.0f);
 }
 
+// A host may hand the same buffer for two output channels: it then gets the
+// sum of both, as it would by adding each channel into a cleared buffer.
+TEST(PolyRendering, OutputChannelsSharingOneBufferAreSummedNotOverwritten)
+{
+    const struct {
+        const char* name;
+        int voices;
+        int secondOffset;  // frames from the first channel's start
+        std::vector<float> expected;
+    } cases[] = {
+        {"one voice, the same buffer", 1, 0, {0.75f, 0.75f, 0.75f, 0.75f, 9.0f, 9.0f}},
+        {"two voices, the same buffer", 2, 0, {1.5f, 1.5f, 1.5f, 1.5f, 9.0f, 9.0f}},
+        {"one voice, overlapping by two frames", 1, 2, {0.25f, 0.25f, 0.75f, 0.75f, 0.5f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeInstrument inst(c.voices, true);
+        for (int v = 0; v < c.voices; v++) {
+            inst.poly->keyOn(0, 60 + v, 100);
+            inst.probe(v).levels = {0.25f, 0.5f};
+        }
+        std::vector<float> memory(6, 9.0f);
+        float* outputs[] = {memory.data(), memory.data() + c.secondOffset};
+        inst.poly->compute(4, nullptr, outputs);
+        EXPECT_EQ(memory, c.expected);
+    }
+}
+
 TEST(PolyRendering, ThePeakIsTakenOnEachVoiceBeforeMixingOverAllChannels)
 {
     ProbeInstrument inst(2, true, 0.0f, 3);
@@ -140,7 +168,7 @@ TEST(PolyRendering, ThePeakIsTakenOnEachVoiceBeforeMixingOverAllChannels)
     EXPECT_EQ(inst.voice(1).currentNote, kVoiceReleasing);
 }
 
-TEST(PolyRendering, AnEmptyBlockStillRunsEachSoundingVoiceAndFreesReleasedOnes)
+TEST(PolyRendering, AnEmptyBlockStillRunsEachSoundingVoiceAndSettlesNone)
 {
     ProbeInstrument inst(3, true, 1.0f);
     inst.poly->keyOn(0, 60, 100);
@@ -155,9 +183,10 @@ TEST(PolyRendering, AnEmptyBlockStillRunsEachSoundingVoiceAndFreesReleasedOnes)
     EXPECT_EQ(inst.probe(0).computeCalls, 1);
     EXPECT_EQ(inst.probe(1).computeCalls, 1);
     EXPECT_EQ(inst.probe(2).computeCalls, 0);
-    EXPECT_EQ(inst.voice(0).peakLevel, 0.0f);
+    EXPECT_EQ(inst.voice(0).peakLevel, 0.9f);
+    EXPECT_EQ(inst.voice(1).peakLevel, 0.9f);
     EXPECT_EQ(inst.voice(0).currentNote, 60);
-    EXPECT_EQ(inst.voice(1).currentNote, kVoiceFree);
+    EXPECT_EQ(inst.voice(1).currentNote, kVoiceReleasing);
 }
 
 // Deterministic input that differs on every channel and frame, so a slice

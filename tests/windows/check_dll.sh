@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a Windows plug-in DLL with LLVM's object tools, as far as it can be
-# checked without running it: its CPU, exactly the entry points of the
+# checked without running it: its CPU, exactly the entry points of its
 # build's .def file exported, nothing imported but DLLs every Windows has, and
 # shipped stripped (its debug information beside it in the build folder).
 # Prints what it read.
@@ -8,7 +8,6 @@
 set -euo pipefail
 dll=$1 format=$2
 objdump=$(command -v llvm-objdump || command -v llvm-objdump-14) || { echo "llvm-objdump not found (Debian package llvm)" >&2; exit 1; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failures=0
 fail() { echo "FAIL: $*" >&2 && failures=$((failures + 1)); }
 
@@ -16,8 +15,11 @@ file "$dll"
 headers=$("$objdump" -p "$dll")
 grep -q "file format $format\$" <<<"$headers" || fail "$dll is not $format: $(grep -m1 'file format' <<<"$headers")"
 
-# The names the .def file exports, as the build links them.
-expected=$(sed -n '/^EXPORTS/,$ { /^ \{4\}[A-Za-z_]/ s/^ *//p }' "$here/../../host/exports.def" | sort)
+# The names the build's .def file exports (written from the one list of
+# exported functions), as the DLL was linked with it.
+def=$(dirname "$dll")/exports/exports.def
+[[ -f "$def" ]] || fail "no $def beside the DLL's build"
+expected=$(sed -n '/^EXPORTS/,$ { /^ \{4\}[A-Za-z_]/ s/^ *//p }' "$def" 2>/dev/null | sort)
 exports=$(sed -n '/^Export Table:/,/^$/ { /^ *[0-9]\+ \+0x[0-9a-f]\+ \+/ s/.* //p }' <<<"$headers" | sort)
 echo "exports: $(wc -l <<<"$exports") symbols ($(wc -l <<<"$expected") in exports.def)"
 [[ "$exports" == "$expected" ]] ||

@@ -88,7 +88,7 @@ PluginLoader::PluginLoader(const std::string& path) : libraryPath(path), handle(
     std::string reason;
     handle = openLibrary(path, reason);
     if (handle == nullptr) throw std::runtime_error("cannot load plug-in " + path + ": " + reason);
-#define ZELVO_PLUGIN_RESOLVE(name)                                                    \
+#define ZELVO_PLUGIN_RESOLVE(name, binding)                                                 \
     table.name = reinterpret_cast<decltype(table.name)>(findSymbol(handle, #name));   \
     if (table.name == nullptr) absent.push_back(#name);
     ZELVO_PLUGIN_FUNCTIONS(ZELVO_PLUGIN_RESOLVE)

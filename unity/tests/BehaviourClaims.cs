@@ -8,14 +8,6 @@ namespace Zelvo.Kavrel.Checks
     // messages called by name, the audio callback from an audio thread.
     public static class BehaviourClaims
     {
-        private static float Peak(float[] data)
-        {
-            float peak = 0;
-            foreach (float sample in data)
-                peak = Math.Max(peak, Math.Abs(sample));
-            return peak;
-        }
-
         [Claim("the component makes queued calls at the start of the next audio block")]
         public static void QueuedCallsPlayAtTheNextBlock()
         {
@@ -24,13 +16,13 @@ namespace Zelvo.Kavrel.Checks
             try {
                 var data = new float[256 * 2];
                 driven.AudioFilterRead(data, 2);
-                Check.Same(0f, Peak(data), "output before any note");
+                Check.Same(0f, ToneMeter.Peak(data), "output before any note");
                 Check.That(driven.Component.NoteOn(69, 127), "note refused");
                 driven.AudioFilterRead(data, 2);
-                Check.That(Peak(data) > 0, "the note is silent");
+                Check.That(ToneMeter.Peak(data) > 0, "the note is silent");
                 Check.That(driven.Component.AllNotesOff(true), "all-notes-off refused");
                 driven.AudioFilterRead(data, 2);
-                Check.Same(0f, Peak(data), "output after a hard all-notes-off");
+                Check.Same(0f, ToneMeter.Peak(data), "output after a hard all-notes-off");
             } finally {
                 driven.Disable();
                 driven.Destroy();
@@ -86,7 +78,7 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(driven.Component.IsOpen, "closed after OnEnable");
                 var tone = new float[128 * 2];
                 driven.AudioFilterRead(tone, 2);
-                Check.That(Peak(tone) > 0, "the note queued while disabled is silent");
+                Check.That(ToneMeter.Peak(tone) > 0, "the note queued while disabled is silent");
             } finally {
                 driven.Disable();
                 driven.Destroy();
@@ -164,7 +156,7 @@ namespace Zelvo.Kavrel.Checks
                         Array.Clear(data, 0, data.Length);
                         driven.AudioFilterRead(data, 2);
                         blocks++;
-                        if (Peak(data) > 0)
+                        if (ToneMeter.Peak(data) > 0)
                             sounding++;
                     }
                 } catch (Exception e) {

@@ -20,14 +20,6 @@ namespace Zelvo.Kavrel.Checks
             return reading.Rms;
         }
 
-        // What the Inspector does: writes the serialized field, then sends OnValidate.
-        private static void EditField(Driven driven, string field, float value)
-        {
-            typeof(ZelvoInstrumentBehaviour).GetField(field, BindingFlags.Instance | BindingFlags.NonPublic)
-                                            .SetValue(driven.Component, value);
-            driven.Validate();
-        }
-
         private static readonly double ZeroDb = Math.Sqrt(0.5);
 
         [Claim("the Inspector's volume and single-voice frequency apply on enable and again when edited")]
@@ -37,7 +29,7 @@ namespace Zelvo.Kavrel.Checks
             foreach (int voices in new[] { 1, 4 }) {
                 string name = voices + " voices";
                 var driven = new Driven(voices, true);
-                EditField(driven, "volume", 0f);
+                driven.Edit("volume", 0f);
                 driven.Awake();
                 driven.Enable();
                 try {
@@ -45,12 +37,12 @@ namespace Zelvo.Kavrel.Checks
                     driven.Component.NoteOn(69, 100);
                     double level = SettledLevel(driven, out crossings);
                     Check.That(Math.Abs(level - ZeroDb) < 0.01 * ZeroDb, name + ": level " + level + " at 0 dB on enable");
-                    EditField(driven, "volume", -6f);
+                    driven.Edit("volume", -6f);
                     level = SettledLevel(driven, out crossings);
                     double minus6 = ZeroDb * Math.Pow(10, -6 / 20.0);
                     Check.That(Math.Abs(level - minus6) < 0.01 * minus6, name + ": level " + level + " after editing -6 dB");
                     int at440 = crossings;
-                    EditField(driven, "frequency", 880f);
+                    driven.Edit("frequency", 880f);
                     SettledLevel(driven, out crossings);
                     if (voices == 1)
                         Check.That(Math.Abs(crossings - 2 * at440) <= 2, name + ": " + crossings + " sign changes at 880 Hz, " +
@@ -120,7 +112,7 @@ namespace Zelvo.Kavrel.Checks
             return (T)member.GetCustomAttributes(typeof(T), false).FirstOrDefault();
         }
 
-        [Claim("the Inspector shows voices from 1, volume and frequency as sliders over their ranges, and no runtime state")]
+        [Claim("the Inspector shows voices from 1, volume and frequency as sliders over their ranges, no runtime state, and no help page it cannot open")]
         public static void SerializedFieldsAsTheInspectorShowsThem()
         {
             Type type = typeof(ZelvoInstrumentBehaviour);
@@ -142,11 +134,13 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(min != null && min.Min == 1f, counted + " does not start at 1");
             }
             Check.Equal("Audio/Zelvo Kavrel Instrument", Attribute<AddComponentMenu>(type).MenuName, "component menu");
-            string help = Attribute<HelpURLAttribute>(type).URL;
-            Check.That(help.StartsWith("Packages/com.zelvo.kavrel/Documentation~/"), "help page " + help);
-            string page = help.Substring("Packages/com.zelvo.kavrel/".Length);
-            Check.That(System.IO.File.Exists(System.IO.Path.Combine(TestProgram.PackageFolder, page)),
-                       "the help page " + page + " is not in the package");
+            // The Inspector's help button opens the address in a browser: a
+            // path inside the package opens nothing.
+            HelpURLAttribute help = Attribute<HelpURLAttribute>(type);
+            Uri address;
+            Check.That(help == null || Uri.TryCreate(help.URL, UriKind.Absolute, out address) &&
+                                       (address.Scheme == "https" || address.Scheme == "http"),
+                       "help page " + (help == null ? "" : help.URL) + " is not an absolute web address");
         }
     }
 }

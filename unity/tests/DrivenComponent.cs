@@ -9,12 +9,14 @@ namespace Zelvo.Kavrel.Checks
     // AudioFilterRead.
     public sealed class Driven
     {
-        public readonly ZelvoInstrumentBehaviour Component = new ZelvoInstrumentBehaviour();
+        public readonly ZelvoInstrumentBehaviour Component;
         public readonly Action<float[], int> AudioFilterRead;
-        private readonly Action awake, enable, disable, destroy, validate;
+        private readonly Action awake, enable, disable, destroy, validate, update;
 
-        public Driven(int voices, bool toneOnly)
+        // `component` (when not null) is one already added to a game object.
+        public Driven(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)
         {
+            Component = component ?? new ZelvoInstrumentBehaviour();
             Component.Voices = voices;
             Component.ToneOnly = toneOnly;
             awake = Message<Action>("Awake");
@@ -22,6 +24,7 @@ namespace Zelvo.Kavrel.Checks
             disable = Message<Action>("OnDisable");
             destroy = Message<Action>("OnDestroy");
             validate = Message<Action>("OnValidate");
+            update = Message<Action>("Update");
             AudioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
         }
 
@@ -31,6 +34,22 @@ namespace Zelvo.Kavrel.Checks
         public void Destroy() { destroy(); }
         // What the Inspector sends after changing a field.
         public void Validate() { validate(); }
+        // What the Inspector does: writes the serialized field, then sends OnValidate.
+        public void Edit(string field, object value)
+        {
+            Field(field).SetValue(Component, value);
+            Validate();
+        }
+
+        // A private field of the component, for what only the Inspector or
+        // the engine's deserialisation would set or see.
+        public static FieldInfo Field(string name)
+        {
+            return typeof(ZelvoInstrumentBehaviour).GetField(name, BindingFlags.Instance | BindingFlags.NonPublic);
+        }
+
+        // What the engine sends once a frame.
+        public void Update() { update(); }
 
         // Disabled and destroyed, as when its scene ends.
         public void Stop()
@@ -46,9 +65,9 @@ namespace Zelvo.Kavrel.Checks
             return Delegate.CreateDelegate(typeof(T), Component, method) as T;
         }
 
-        public static Driven Started(int voices, bool toneOnly)
+        public static Driven Started(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)
         {
-            var driven = new Driven(voices, toneOnly);
+            var driven = new Driven(voices, toneOnly, component);
             driven.Awake();
             driven.Enable();
             return driven;

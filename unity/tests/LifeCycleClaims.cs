@@ -73,6 +73,16 @@ namespace Zelvo.Kavrel.Checks
                 Tuple.Create<string, Action>("KeyOff", () => instrument.KeyOff(60)),
                 Tuple.Create<string, Action>("ControlChange", () => instrument.ControlChange(123, 0)),
                 Tuple.Create<string, Action>("AllNotesOff", () => instrument.AllNotesOff(true)),
+                Tuple.Create<string, Action>("Frame", () => { long unused = instrument.Frame; }),
+                Tuple.Create<string, Action>("LateEvents", () => { long unused = instrument.LateEvents; }),
+                Tuple.Create<string, Action>("RefusedEvents", () => { long unused = instrument.RefusedEvents; }),
+                Tuple.Create<string, Action>("KeyOnAt", () => instrument.KeyOnAt(0, 60, 100)),
+                Tuple.Create<string, Action>("KeyOffAt", () => instrument.KeyOffAt(0, 60)),
+                Tuple.Create<string, Action>("ControlChangeAt", () => instrument.ControlChangeAt(0, 123, 0)),
+                Tuple.Create<string, Action>("AllNotesOffAt", () => instrument.AllNotesOffAt(0, true)),
+                Tuple.Create<string, Action>("SetParameterAt", () => instrument.SetParameterAt(0, 1, 440f)),
+                Tuple.Create<string, Action>("SetParameterAt by name",
+                                             () => instrument.SetParameterAt(0, ZelvoParameter.Volume, -6f)),
             };
             foreach (var call in calls)
                 Check.Throws<ObjectDisposedException>(call.Item2, call.Item1 + " after Dispose");

@@ -35,7 +35,9 @@ namespace Zelvo.Kavrel.Checks
         private static readonly Binary[] Binaries = {
             new Binary("Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so",
                        On("Editor: Editor", "CPU: x86_64", "OS: Linux"), On("Standalone: Linux64", "CPU: x86_64")),
-            new Binary("Runtime/Plugins/arm64/libZelvoPlugin_kavrel.so", On("Standalone: Linux64", "CPU: ARM64")),
+            // Off everywhere: a Linux player takes every enabled plug-in of
+            // this name whatever its CPU, and the x86_64 one is enabled there.
+            new Binary("Runtime/Plugins/arm64/libZelvoPlugin_kavrel.so"),
             new Binary("Runtime/Plugins/x86_64/ZelvoPlugin_kavrel.dll",
                        On("Editor: Editor", "CPU: x86_64", "OS: Windows"), On("Standalone: Win64", "CPU: x86_64")),
             new Binary("Runtime/Plugins/arm64/ZelvoPlugin_kavrel.dll", On("Standalone: Win64", "CPU: ARM64")),
@@ -120,6 +122,17 @@ namespace Zelvo.Kavrel.Checks
                 Check.That(assets.Contains(meta.Substring(0, meta.Length - 5)), meta + " belongs to nothing");
         }
 
+        // Windows and macOS file systems do not tell letter case apart: there
+        // two such entries are one file or folder, with two .meta files.
+        [Claim("no two files or folders of the package differ only in letter case")]
+        public static void NoEntriesDifferOnlyInCase()
+        {
+            string clashes = string.Join(" ", Entries().GroupBy(e => e.ToLowerInvariant())
+                                                       .Where(g => g.Count() > 1)
+                                                       .Select(g => string.Join(" = ", g)));
+            Check.Equal("", clashes, "entries one on a file system that ignores case");
+        }
+
         [Claim("each native binary is imported for exactly its editor and players, with their CPU")]
         public static void EachBinaryImportsForItsPlatformsOnly()
         {
@@ -130,39 +143,27 @@ namespace Zelvo.Kavrel.Checks
         private static void CheckImport(Binary binary)
         {
             string meta = binary.Path + ".meta";
-            string[] lines = File.ReadAllLines(Path.Combine(TestProgram.PackageFolder, meta));
-            // platformData entries: "- first:", the platform line, then "enabled: N".
-            var enabled = new Dictionary<string, bool>();
-            var settings = new Dictionary<string, List<string>>();
-            string platform = null;
-            for (int i = 0; i < lines.Length; i++) {
-                string line = lines[i].Trim();
-                if (line == "- first:") {
-                    platform = lines[++i].Trim();
-                    settings[platform] = new List<string>();
-                } else if (platform != null && line.StartsWith("enabled: ")) {
-                    enabled[platform] = line == "enabled: 1";
-                } else if (platform != null && line.Contains(": ") && !line.StartsWith("second:")) {
-                    settings[platform].Add(line);
+            PluginMeta import = PluginMeta.Parse(File.ReadAllText(Path.Combine(TestProgram.PackageFolder, meta)));
+            foreach (var on in binary.Enabled) {
+                PluginMeta.Entry entry = import.Of(on.Key);
+                Check.That(entry != null && entry.Enabled, meta + ": " + on.Key + " is not enabled");
+                foreach (string setting in on.Value) {
+                    string[] pair = setting.Split(new[] { ": " }, 2, StringSplitOptions.None);
+                    Check.That(entry.Setting(pair[0]) == pair[1], meta + ": " + on.Key + " lacks " + setting);
                 }
             }
-            foreach (var on in binary.Enabled) {
-                Check.That(enabled.ContainsKey(on.Key) && enabled[on.Key], meta + ": " + on.Key + " is not enabled");
-                foreach (string setting in on.Value)
-                    Check.That(settings.ContainsKey(on.Key) && settings[on.Key].Contains(setting),
-                               meta + ": " + on.Key + " lacks " + setting);
-            }
-            foreach (var entry in enabled.Where(e => !binary.Enabled.ContainsKey(e.Key)))
-                Check.That(!entry.Value, meta + ": " + entry.Key + " is enabled");
+            foreach (var entry in import.Platforms.Where(e => !binary.Enabled.ContainsKey(e.Key)))
+                Check.That(!entry.Value.Enabled, meta + ": " + entry.Key + " is enabled");
             foreach (string off in new[] { "Standalone: Linux64", "Standalone: Win64", "Standalone: OSXUniversal",
                                            "Android: Android", "iPhone: iOS", "WebGL: WebGL" })
-                Check.That(enabled.ContainsKey(off), meta + ": " + off + " is not listed");
+                Check.That(import.Of(off) != null, meta + ": " + off + " is not listed");
             // The "Any" entry's exclusions say the same: only the enabled platforms are not excluded.
-            Check.That(settings.ContainsKey(": Any"), meta + " has no Any entry");
-            foreach (string exclusion in settings[": Any"].Where(line => line.StartsWith("Exclude "))) {
-                string name = exclusion.Substring(8, exclusion.IndexOf(':') - 8);
+            PluginMeta.Entry any = import.Of(": Any");
+            Check.That(any != null, meta + " has no Any entry");
+            foreach (var exclusion in any.Settings.Where(s => s.Key.StartsWith("Exclude "))) {
+                string name = exclusion.Key.Substring("Exclude ".Length);
                 bool platformOn = binary.Enabled.Keys.Any(key => key.EndsWith(": " + name));
-                Check.That(exclusion.EndsWith(platformOn ? ": 0" : ": 1"), meta + ": " + exclusion);
+                Check.Equal(platformOn ? "0" : "1", exclusion.Value, meta + ": " + exclusion.Key);
             }
         }
     }

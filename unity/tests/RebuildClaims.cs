@@ -208,6 +208,10 @@ namespace Zelvo.Kavrel.Checks
                 Tuple.Create("a key-off of a pitch not held changes nothing", 2,
                              new[] { ZelvoEvent.NoteOn(60, 1), ZelvoEvent.NoteOff(61) }, new[] { 60 }),
                 Tuple.Create("no voices hold nothing", 0, new[] { ZelvoEvent.NoteOn(60, 1) }, new int[0]),
+                Tuple.Create("a negative pitch is no note and takes no voice", 2,
+                             new[] { ZelvoEvent.NoteOn(60, 1), ZelvoEvent.NoteOn(62, 1), ZelvoEvent.NoteOn(-1, 1),
+                                     ZelvoEvent.NoteOff(-1) },
+                             new[] { 60, 62 }),
             };
             foreach (var c in cases) {
                 var memory = new ZelvoInstrumentMemory(c.Item2);

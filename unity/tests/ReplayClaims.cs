@@ -85,6 +85,31 @@ namespace Zelvo.Kavrel.Checks
                 Lines = new[] { "DSP is not polyphonic...", "DSP is not polyphonic..." },
             },
             new Case {
+                Name = "scheduled calls: first and last frames, several at one frame, late ones, steals, re-init",
+                Score = new[] {
+                    "new 256 4", "init 48000",
+                    "at 0 on 0 60 100", "at 255 on 0 64 100", "at 255 set 2 -6", "at 255 set 2 -18",
+                    "at 300 on 0 67 100", "at 300 on 0 71 100", "at 300 on 0 74 100",
+                    "process 256 6 40",
+                    "at 100 off 0 60 0", "at 200 set 2 -3", "at 256 ctrl 0 123 0", "at 257 on 0 62 100",
+                    "process 256 6 41",
+                    "at 700 alloff 1", "at 700 on 0 69 127", "at 1000 off 0 99 0",
+                    "split 200 2 42",
+                    "process 100 8 43",
+                    "at 700 alloff 0",
+                    "process 512 6 44",
+                    "process 0 6 45",
+                    "at 5 set 0 1", "at 6 on 0 81 100", "init 44100",
+                    "process 64 6 46",
+                    "at 10 on 0 50 100", "at 9 on 0 52 100", "at 9 on 0 54 100",
+                    "process 1 6 47", "process 9 6 48", "process 3 6 49",
+                },
+                Lines = new[] {
+                    "Steal release voice : voice_date 0 cur_date = 5 voice = 0",
+                    "Playing pitch = 99 not found",
+                },
+            },
+            new Case {
                 Name = "blocks longer than the mix buffers",
                 Score = new[] {
                     "new 5000 2", "init 96000", "on 0 81 127", "on 0 45 64",

@@ -14,6 +14,8 @@ namespace Zelvo.Kavrel.Checks
     //   set INDEX VALUE       get INDEX
     //   on CHANNEL PITCH VELOCITY      off CHANNEL PITCH VELOCITY
     //   ctrl CHANNEL CONTROLLER VALUE  alloff HARD
+    //   at FRAME CALL                  (any of the five calls above, scheduled
+    //                                   for that frame of the instrument's clock)
     //
     // Written to the output, as little-endian floats: each processed buffer
     // after the call (split: the input, then the output), value, min and max
@@ -58,28 +60,17 @@ namespace Zelvo.Kavrel.Checks
                         Write(writer, result);
                         break;
                     }
-                    case "set":
-                        instrument.SetParameter(Int(word[1]), float.Parse(word[2], CultureInfo.InvariantCulture));
+                    case "at":
+                        instrument.ScheduleAt(long.Parse(word[1], CultureInfo.InvariantCulture), Call(word, 2, line));
                         break;
                     case "get":
                         writer.Write(instrument.GetParameter(Int(word[1])));
                         writer.Write(instrument.GetParameterMin(Int(word[1])));
                         writer.Write(instrument.GetParameterMax(Int(word[1])));
                         break;
-                    case "on":
-                        instrument.KeyOn(Int(word[2]), Int(word[3]), Int(word[1]));
-                        break;
-                    case "off":
-                        instrument.KeyOff(Int(word[2]), Int(word[3]), Int(word[1]));
-                        break;
-                    case "ctrl":
-                        instrument.ControlChange(Int(word[2]), Int(word[3]), Int(word[1]));
-                        break;
-                    case "alloff":
-                        instrument.AllNotesOff(Int(word[1]) != 0);
-                        break;
                     default:
-                        throw new FormatException("unknown score line: " + line);
+                        Call(word, 0, line).ApplyTo(instrument);
+                        break;
                     }
                 }
             } finally {
@@ -100,6 +91,20 @@ namespace Zelvo.Kavrel.Checks
                 samples[i] = (float)((int)(state >> 8) - 8388608) / 8388608f;
             }
             return samples;
+        }
+
+        // The call of a set, on, off, ctrl or alloff line, from word `first` on.
+        private static ZelvoEvent Call(string[] word, int first, string line)
+        {
+            Func<int, int> arg = i => Int(word[first + i]);
+            switch (word[first]) {
+            case "set": return ZelvoEvent.SetParameter(arg(1), float.Parse(word[first + 2], CultureInfo.InvariantCulture));
+            case "on": return ZelvoEvent.NoteOn(arg(2), arg(3), arg(1));
+            case "off": return ZelvoEvent.NoteOff(arg(2), arg(3), arg(1));
+            case "ctrl": return ZelvoEvent.ControlChange(arg(2), arg(3), arg(1));
+            case "alloff": return ZelvoEvent.AllNotesOff(arg(1) != 0);
+            default: throw new FormatException("unknown score line: " + line);
+            }
         }
 
         private static int Int(string text)

@@ -8,15 +8,20 @@ namespace Zelvo.Kavrel.Checks
 {
     // Runs every [Claim] of this program and ends with "N passed, M failed".
     // With "--replay SCORE OUTPUT" it instead plays one score through the
-    // binding, and with "--without-library" it starts components in a process
-    // that cannot load the plug-in, for tests that need a separate process.
+    // binding, and with "--without-library" (or "--stale-library-on PLATFORM")
+    // it starts components in a process that cannot load the plug-in (or
+    // loads one lacking an entry point), for tests that need a separate process.
     public static class TestProgram
     {
         // Where the pieces of the build are, from the command line.
         public static string ReferenceHost;
         public static string Library;
+        public static string StaleLibrary;
         public static string PackageFolder;
         public static string Mono;
+        public static string Abc2Midi;
+        public static string Render;
+        public static string ExportSignatures;
 
         public static string ProgramPath
         {
@@ -29,14 +34,20 @@ namespace Zelvo.Kavrel.Checks
                 return Replay(args[1], args[2]);
             if (args.Length == 1 && args[0] == UnloadableClaims.ProbeOption)
                 return UnloadableClaims.Probe();
+            if (args.Length == 2 && args[0] == UnloadableClaims.StaleProbeOption)
+                return UnloadableClaims.StaleProbe(args[1]);
 
             string only = null;
             for (int i = 0; i + 1 < args.Length; i += 2) {
                 switch (args[i]) {
                 case "--reference": ReferenceHost = args[i + 1]; break;
                 case "--library": Library = args[i + 1]; break;
+                case "--stale-library": StaleLibrary = args[i + 1]; break;
                 case "--package": PackageFolder = args[i + 1]; break;
                 case "--mono": Mono = args[i + 1]; break;
+                case "--abc2midi": Abc2Midi = args[i + 1]; break;
+                case "--render": Render = args[i + 1]; break;
+                case "--signatures": ExportSignatures = args[i + 1]; break;
                 case "--only": only = args[i + 1]; break;
                 default:
                     Console.Error.WriteLine("unknown option " + args[i]);

@@ -13,6 +13,14 @@ namespace Zelvo.Kavrel.Checks
 
     public static class ToneMeter
     {
+        public static float Peak(float[] data)
+        {
+            float peak = 0;
+            foreach (float sample in data)
+                peak = Math.Max(peak, Math.Abs(sample));
+            return peak;
+        }
+
         // `play` fills `blocks` stereo blocks of `frames` frames, each handed
         // over cleared.
         public static ToneReading Measure(Action<float[]> play, int frames, int blocks)

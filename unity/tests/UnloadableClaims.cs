@@ -13,6 +13,7 @@ namespace Zelvo.Kavrel.Checks
     public static class UnloadableClaims
     {
         public const string ProbeOption = "--without-library";
+        public const string StaleProbeOption = "--stale-library-on";
 
         // In the child: starts two components, uses them as a game would, and
         // reports what happened, one fact per line.
@@ -43,6 +44,46 @@ namespace Zelvo.Kavrel.Checks
             Driven.Started(2, true).Stop();
             Console.WriteLine("errors in the next session " + (Debug.Errors.Count - 1));
             return 0;
+        }
+
+        // In the child, with a plug-in that lacks an entry point: starts one
+        // component as `platform` runs it and prints the error it logged.
+        public static int StaleProbe(string platform)
+        {
+            Application.Platform = (RuntimePlatform)Enum.Parse(typeof(RuntimePlatform), platform);
+            Device.Use(256, 48000);
+            Driven driven = Driven.Started(2, true);
+            Console.WriteLine("enabled " + driven.Component.enabled);
+            driven.Stop();
+            foreach (string error in Debug.Errors)
+                Console.WriteLine("error " + error);
+            return 0;
+        }
+
+        [Claim("a plug-in lacking an entry point is reported as another version: restart the Editor, or rebuild the player")]
+        public static void StaleLibrarySaysWhatToDo()
+        {
+            Check.That(TestProgram.StaleLibrary != null, "no --stale-library given");
+            // (platform, what the error must say)
+            var cases = new[] {
+                Tuple.Create("LinuxEditor", "restart the Editor"),
+                Tuple.Create("WindowsEditor", "restart the Editor"),
+                Tuple.Create("LinuxPlayer", "build the player again"),
+            };
+            foreach (var c in cases) {
+                ChildProcess child = ChildProcess.RunWith("LD_LIBRARY_PATH", Path.GetDirectoryName(TestProgram.StaleLibrary),
+                                                          TestProgram.Mono, "--debug", TestProgram.ProgramPath,
+                                                          StaleProbeOption, c.Item1);
+                Check.Equal(0, child.ExitCode, c.Item1 + ": the probe failed: " + child.Errors + child.Output);
+                string[] errors = child.Output.Split('\n').Where(line => line.StartsWith("error ")).ToArray();
+                Check.Equal(1, errors.Length, c.Item1 + ": errors logged");
+                Check.That(child.Output.Contains("enabled False"), c.Item1 + ": the component stayed on");
+                Check.That(errors[0].Contains(c.Item2), c.Item1 + ": the error does not say " + c.Item2 + ": " + errors[0]);
+                Check.That(errors[0].Contains("EntryPointNotFoundException"), c.Item1 + ": the error hides its cause: " +
+                                                                             errors[0]);
+                Check.That(!errors[0].Contains("could not be loaded on"),
+                           c.Item1 + ": the error blames the platform: " + errors[0]);
+            }
         }
 
         // Runs the probe with the library search path set to `searchPath`

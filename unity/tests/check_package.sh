@@ -81,32 +81,6 @@ done <<<"$listing"
 
 # The manifest as the Package Manager reads it: the fields it shows, and
 # every sample and document it points to present in the package.
-node - "$work/package" <<'CHECK' || fail "package.json is incomplete"
-const fs = require('fs');
-const path = require('path');
-const root = process.argv[2];
-const manifest = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
-const problems = [];
-for (const field of ['name', 'version', 'displayName', 'description', 'unity', 'license', 'author',
-                     'keywords', 'documentationUrl', 'changelogUrl', 'samples'])
-    if (manifest[field] === undefined) problems.push('no ' + field);
-if (manifest.license !== 'BSD-3-Clause') problems.push('license ' + manifest.license);
-if (!manifest.author || !manifest.author.name) problems.push('author without a name');
-for (const field of ['documentationUrl', 'changelogUrl', 'licensesUrl']) {
-    const prefix = 'Packages/' + manifest.name + '/';
-    const url = manifest[field] || '';
-    if (!url.startsWith(prefix) || !fs.existsSync(path.join(root, url.slice(prefix.length))))
-        problems.push(field + ' ' + url + ' is not a file of the package');
-}
-for (const sample of manifest.samples || []) {
-    const folder = path.join(root, sample.path || '');
-    if (!sample.displayName || !sample.description) problems.push('a sample without a name or description');
-    if (!sample.path || !sample.path.endsWith('~') && !sample.path.includes('~/'))
-        problems.push('sample ' + sample.path + ' is not in a folder Unity ignores');
-    if (!fs.existsSync(folder) || !fs.readdirSync(folder).some(f => f.endsWith('.cs')))
-        problems.push('sample ' + sample.path + ' holds no script');
-}
-if (problems.length) { console.error(problems.join('\n')); process.exit(1); }
-CHECK
+node "$(dirname "${BASH_SOURCE[0]}")/check_manifest.js" "$work/package" || fail "package.json is incomplete"
 
 echo "the tarball carries ${#binaries[@]} plug-in binaries and $(wc -l <<<"$packed_metas") .meta files"

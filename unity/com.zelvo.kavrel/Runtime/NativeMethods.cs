@@ -9,12 +9,10 @@ namespace Zelvo.Kavrel
     // copy and no allocation.
     internal static class NativeMethods
     {
-#if UNITY_IOS && !UNITY_EDITOR
-        // iOS links native plug-ins statically into the player.
-        private const string Library = "__Internal";
-#else
+        // One name on every platform, iOS included: the package carries no
+        // iOS library, and "__Internal" would make an iOS player's link fail
+        // on the missing entry points instead of the component reporting them.
         private const string Library = "ZelvoPlugin_kavrel";
-#endif
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr Zelvo_contextNew(int blockSize, int voices);

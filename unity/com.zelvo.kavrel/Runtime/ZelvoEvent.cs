@@ -31,6 +31,27 @@ namespace Zelvo.Kavrel
         /// The parameter value.
         /// </summary>
         public float Value;
+        /// <summary>
+        /// Whether the call waits for DspTime (see At); otherwise it is made
+        /// as soon as it is taken.
+        /// </summary>
+        public bool Timed;
+        /// <summary>
+        /// When a timed call is due, in AudioSettings.dspTime seconds.
+        /// </summary>
+        public double DspTime;
+
+        /// <summary>
+        /// This call, due at `dspTime` (AudioSettings.dspTime seconds) once
+        /// a component takes it from its queue. ApplyTo ignores the time.
+        /// </summary>
+        public ZelvoEvent At(double dspTime)
+        {
+            ZelvoEvent timed = this;
+            timed.Timed = true;
+            timed.DspTime = dspTime;
+            return timed;
+        }
 
         public static ZelvoEvent NoteOn(int pitch, int velocity, int channel = 0)
         {

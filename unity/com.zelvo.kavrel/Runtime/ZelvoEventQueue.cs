@@ -15,6 +15,10 @@ namespace Zelvo.Kavrel
     /// then publishes it; the consumer takes it and hands the slot to the
     /// producer one lap later. Events of one producer come out in the order
     /// it added them.
+    ///
+    /// A flush (RequestFlush) needs no slot, so a full queue cannot refuse
+    /// it: it marks the calls added so far for discarding, and tells the
+    /// consumer at its next TakeFlush.
     /// </summary>
     public sealed class ZelvoEventQueue
     {
@@ -29,6 +33,14 @@ namespace Zelvo.Kavrel
         private long enqueuePosition;
         private long dequeuePosition;
         private long droppedCount;
+        // Flushes: how many were asked for, and the position before which
+        // events are to go; the consumer's copies of both, and its count of
+        // events discarded.
+        private long flushRequests;
+        private long flushBefore;
+        private long flushesTaken;
+        private long discardBefore;
+        private long discardedCount;
 
         /// <summary>
         /// The capacity is rounded up to a power of two, and to at least 2: in
@@ -63,6 +75,50 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
+        /// Events discarded by a flush, since construction.
+        /// </summary>
+        public long DiscardedCount
+        {
+            get { return Interlocked.Read(ref discardedCount); }
+        }
+
+        /// <summary>
+        /// Any thread; never refused. The events added before this call are
+        /// discarded, never handed out, once the consumer has seen the flush
+        /// in TakeFlush: every note, controller, all-notes-off and timed
+        /// event. Plain parameter writes still come out, in their order: a
+        /// stop leaves the controls as they were set. Events added after the
+        /// call come out as usual.
+        /// </summary>
+        public void RequestFlush()
+        {
+            long position = Volatile.Read(ref enqueuePosition);
+            long marked = Volatile.Read(ref flushBefore);
+            while (marked < position) {
+                long seen = Interlocked.CompareExchange(ref flushBefore, position, marked);
+                if (seen == marked)
+                    break;
+                marked = seen;
+            }
+            Interlocked.Increment(ref flushRequests);
+        }
+
+        /// <summary>
+        /// The consumer thread only, before it takes events: true once for
+        /// every run of flushes asked for since it last returned true. From
+        /// then on the events they discard are skipped.
+        /// </summary>
+        public bool TakeFlush()
+        {
+            long requests = Interlocked.Read(ref flushRequests);
+            if (requests == flushesTaken)
+                return false;
+            flushesTaken = requests;
+            discardBefore = Math.Max(discardBefore, Interlocked.Read(ref flushBefore));
+            return true;
+        }
+
+        /// <summary>
         /// Any thread. False when the queue is full: the event is dropped and counted.
         /// </summary>
         public bool TryEnqueue(ZelvoEvent item)
@@ -94,6 +150,22 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool TryDequeue(out ZelvoEvent item)
         {
+            while (TryTake(out item)) {
+                if (dequeuePosition > discardBefore || !Superseded(item))
+                    return true;
+                Interlocked.Increment(ref discardedCount);
+            }
+            return false;
+        }
+
+        // What a flush added after it discards.
+        private static bool Superseded(ZelvoEvent item)
+        {
+            return item.Timed || (item.Kind != ZelvoEventKind.SetParameter && item.Kind != ZelvoEventKind.SetNamedParameter);
+        }
+
+        private bool TryTake(out ZelvoEvent item)
+        {
             long position = dequeuePosition;
             int index = (int)(position & mask);
             if (Volatile.Read(ref slots[index].Sequence) != position + 1) {
@@ -119,18 +191,35 @@ namespace Zelvo.Kavrel
 
         /// <summary>
         /// The same, telling `memory` (when not null) of every call made.
+        /// Timed events are made at once too.
         /// </summary>
         public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory)
         {
-            int applied = 0;
+            long unused = 0;
+            return DrainTo(instrument, memory, null, ref unused);
+        }
+
+        /// <summary>
+        /// The same, keeping timed events in `later` (when not null) by their
+        /// DspTime; one that does not fit is dropped and counted in `refused`.
+        /// </summary>
+        public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory, ZelvoSchedule<double> later,
+                             ref long refused)
+        {
+            int taken = 0;
             ZelvoEvent item;
-            while (applied < slots.Length && TryDequeue(out item)) {
+            while (taken < slots.Length && TryDequeue(out item)) {
+                taken++;
+                if (item.Timed && later != null) {
+                    if (!later.TryAdd(item.DspTime, item))
+                        Interlocked.Increment(ref refused);
+                    continue;
+                }
                 item.ApplyTo(instrument);
                 if (memory != null)
                     memory.Record(item);
-                applied++;
             }
-            return applied;
+            return taken;
         }
     }
 }

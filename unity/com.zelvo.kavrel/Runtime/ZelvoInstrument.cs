@@ -12,6 +12,14 @@ namespace Zelvo.Kavrel
     /// Construction and Dispose allocate and free native memory: keep them off
     /// the audio thread. Everything else allocates nothing and takes no lock.
     ///
+    /// Frame clock: Frame counts the frames processed since the last Init.
+    /// The ...At calls schedule a call for one frame of that clock, and the
+    /// Process call whose frames hold it cuts its block there, so the call
+    /// takes effect at exactly that frame: the output is the same, bit for
+    /// bit, as a host that calls the library itself and cuts each block at
+    /// the scheduled frames. Calls for the same frame are made in the order
+    /// they were scheduled. The plain calls (KeyOn, ...) are made at once.
+    ///
     /// After Dispose every member throws ObjectDisposedException; disposing
     /// again does nothing. A Dispose that races with a call on another thread
     /// never frees the context under that call: the native context lives until
@@ -21,7 +29,21 @@ namespace Zelvo.Kavrel
     /// </summary>
     public sealed class ZelvoInstrument : IDisposable
     {
+        /// <summary>
+        /// How many scheduled calls an instrument holds unless told otherwise.
+        /// </summary>
+        public const int DefaultScheduleCapacity = 1024;
+
+        /// <summary>
+        /// The largest schedule an instrument takes.
+        /// </summary>
+        public const int MaxScheduleCapacity = 1 << 20;
+
         private readonly ZelvoContextHandle context;
+        private readonly ZelvoSchedule<long> schedule;
+        private long frame;
+        private long lateEvents;
+        private long refusedEvents;
 
         // Stands in for an empty host buffer: the library reads and writes
         // nothing when there are no frames or no channels, but wants a pointer.
@@ -33,8 +55,20 @@ namespace Zelvo.Kavrel
         /// an instrument that processes nothing; fewer than one voice gives an
         /// instrument without voices and without parameters.
         /// </summary>
-        public ZelvoInstrument(int blockSize, int voices)
+        public ZelvoInstrument(int blockSize, int voices) : this(blockSize, voices, DefaultScheduleCapacity)
         {
+        }
+
+        /// <summary>
+        /// The same, with room for scheduleCapacity calls waiting for their
+        /// frame (1 .. MaxScheduleCapacity).
+        /// </summary>
+        public ZelvoInstrument(int blockSize, int voices, int scheduleCapacity)
+        {
+            if (scheduleCapacity < 1 || scheduleCapacity > MaxScheduleCapacity)
+                throw new ArgumentOutOfRangeException("scheduleCapacity", scheduleCapacity,
+                                                      "must lie within 1 .. " + MaxScheduleCapacity);
+            schedule = new ZelvoSchedule<long>(scheduleCapacity);
             context = ZelvoContextHandle.Create(blockSize, voices);
             if (context.IsInvalid) {
                 context.Dispose();
@@ -48,6 +82,50 @@ namespace Zelvo.Kavrel
 
         public int BlockSize { get; private set; }
         public int Voices { get; private set; }
+
+        public int ScheduleCapacity
+        {
+            get { return schedule.Capacity; }
+        }
+
+        /// <summary>
+        /// The frames processed since the last Init: the frame the next
+        /// Process call starts at. Every Process call advances it by the
+        /// frames it was given. The library renders at most BlockSize frames
+        /// of each piece between scheduled frames, so keep calls within
+        /// BlockSize frames for every frame to be rendered.
+        /// </summary>
+        public long Frame
+        {
+            get {
+                Live();
+                return frame;
+            }
+        }
+
+        /// <summary>
+        /// Scheduled calls whose frame had already been processed when their
+        /// Process call came: each was made before that call's first frame.
+        /// Since construction.
+        /// </summary>
+        public long LateEvents
+        {
+            get {
+                Live();
+                return lateEvents;
+            }
+        }
+
+        /// <summary>
+        /// Calls the full schedule refused, since construction.
+        /// </summary>
+        public long RefusedEvents
+        {
+            get {
+                Live();
+                return refusedEvents;
+            }
+        }
         public bool IsDisposed
         {
             get { return context.IsClosed; }
@@ -110,11 +188,14 @@ namespace Zelvo.Kavrel
 
         /// <summary>
         /// Fills the tables and (re)initialises every voice; may take long, so
-        /// call it before audio starts, not from the audio callback.
+        /// call it before audio starts, not from the audio callback. The
+        /// frame clock starts again at 0; calls still scheduled keep their
+        /// frame numbers, now on the new clock.
         /// </summary>
         public void Init(int sampleRate)
         {
             NativeMethods.Zelvo_contextInit(Live(), sampleRate);
+            frame = 0;
         }
 
         /// <summary>
@@ -130,11 +211,20 @@ namespace Zelvo.Kavrel
         /// </summary>
         public void Process(float[] interleaved, int firstFrame, int frames, int channels)
         {
+            Process(interleaved, firstFrame, frames, channels, null);
+        }
+
+        /// <summary>
+        /// The same, telling `memory` (when not null) of every scheduled call
+        /// made and of every block the library is about to render.
+        /// </summary>
+        public void Process(float[] interleaved, int firstFrame, int frames, int channels,
+                            ZelvoInstrumentMemory memory)
+        {
             ZelvoContextHandle live = Live();
             int first = CheckedSpan(interleaved, "interleaved", firstFrame, frames, channels);
             float[] buffer = first < 0 ? NoSamples : interleaved;
-            int start = first < 0 ? 0 : first;
-            NativeMethods.Zelvo_process(live, ref buffer[start], ref buffer[start], frames, channels);
+            Render(live, buffer, buffer, first < 0 ? 0 : first, frames, channels, memory);
         }
 
         /// <summary>
@@ -147,7 +237,56 @@ namespace Zelvo.Kavrel
             CheckedSpan(output, "output", 0, frames, channels);
             float[] from = empty ? NoSamples : input;
             float[] to = empty ? NoSamples : output;
-            NativeMethods.Zelvo_process(live, ref from[0], ref to[0], frames, channels);
+            Render(live, from, to, 0, frames, channels, null);
+        }
+
+        /// <summary>
+        /// Schedules `item` for `frame` of the frame clock. False, and counted
+        /// in RefusedEvents, when the schedule is full. A frame already
+        /// processed is made before the first frame of the next Process call,
+        /// and counted in LateEvents then.
+        /// </summary>
+        public bool ScheduleAt(long frame, ZelvoEvent item)
+        {
+            Live();
+            if (schedule.TryAdd(frame, item))
+                return true;
+            refusedEvents++;
+            return false;
+        }
+
+        public bool KeyOnAt(long frame, int pitch, int velocity, int channel = 0)
+        {
+            return ScheduleAt(frame, ZelvoEvent.NoteOn(pitch, velocity, channel));
+        }
+
+        public bool KeyOffAt(long frame, int pitch, int velocity = 0, int channel = 0)
+        {
+            return ScheduleAt(frame, ZelvoEvent.NoteOff(pitch, velocity, channel));
+        }
+
+        public bool ControlChangeAt(long frame, int controller, int value, int channel = 0)
+        {
+            return ScheduleAt(frame, ZelvoEvent.ControlChange(controller, value, channel));
+        }
+
+        public bool AllNotesOffAt(long frame, bool hard)
+        {
+            return ScheduleAt(frame, ZelvoEvent.AllNotesOff(hard));
+        }
+
+        /// <summary>
+        /// False, with nothing scheduled or counted, when this voice count has
+        /// no such parameter.
+        /// </summary>
+        public bool SetParameterAt(long frame, ZelvoParameter parameter, float value)
+        {
+            return HasParameter(parameter) && ScheduleAt(frame, ZelvoEvent.SetParameter(parameter, value));
+        }
+
+        public bool SetParameterAt(long frame, int index, float value)
+        {
+            return ScheduleAt(frame, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>
@@ -251,6 +390,41 @@ namespace Zelvo.Kavrel
         public void Dispose()
         {
             context.Dispose();
+        }
+
+        // Renders the span of `frames` frames starting at sample `start` of
+        // the host buffers, cut at every scheduled frame inside it; the calls
+        // due are made between the pieces. A piece is never empty, except the
+        // whole of a call given no frames.
+        private void Render(ZelvoContextHandle live, float[] from, float[] to, int start, int frames, int channels,
+                            ZelvoInstrumentMemory memory)
+        {
+            long end = frame + frames;
+            int done = 0;
+            long due;
+            while (schedule.TryPeek(out due) && due < end) {
+                int at = due <= frame ? 0 : (int)(due - frame);
+                if (at > done) {
+                    RenderPiece(live, from, to, start + done * channels, at - done, channels, memory);
+                    done = at;
+                }
+                if (due < frame)
+                    lateEvents++;
+                ZelvoEvent item = schedule.Take();
+                item.ApplyTo(this);
+                if (memory != null)
+                    memory.Record(item);
+            }
+            RenderPiece(live, from, to, start + done * channels, frames - done, channels, memory);
+            frame = end;
+        }
+
+        private static void RenderPiece(ZelvoContextHandle live, float[] from, float[] to, int start, int frames,
+                                        int channels, ZelvoInstrumentMemory memory)
+        {
+            if (memory != null)
+                memory.BlockStarting();
+            NativeMethods.Zelvo_process(live, ref from[start], ref to[start], frames, channels);
         }
 
         private int CheckedIndex(ZelvoParameter parameter)

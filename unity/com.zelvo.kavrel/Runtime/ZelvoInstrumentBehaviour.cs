@@ -1,5 +1,6 @@
 #if UNITY_5_3_OR_NEWER
 using System;
+using System.Collections.Generic;
 using System.Threading;
 using UnityEngine;
 
@@ -14,10 +15,26 @@ namespace Zelvo.Kavrel
     /// called from any thread: they only queue the call, and the audio thread
     /// makes it at the start of its next block, so every call on the instrument
     /// runs on the audio thread, one at a time. They return false when the
-    /// queue is full (the call is dropped and counted in DroppedEvents), before
-    /// the component has woken up, for a parameter this voice count does not
-    /// have, and once the native plug-in has failed to load. Calls queued while
-    /// the component is disabled are made once it is enabled again.
+    /// queue is full (the call is dropped and counted in DroppedEvents), for a
+    /// parameter this voice count does not have, and once the native plug-in
+    /// has failed to load. Calls queued before the component wakes up or while
+    /// it is disabled are made once it is enabled.
+    ///
+    /// The ...At calls (NoteOnAt, ...) take an AudioSettings.dspTime and are
+    /// made at its frame: each audio block maps a time t to the frame
+    /// round((t - b) * rate) of the block, where b is AudioSettings.dspTime
+    /// as the block's callback starts (the time of its first frame) and rate
+    /// is the output rate. A call is kept until its block comes, so pauses
+    /// and rebuilds (a new device or rate) move nothing: every block maps
+    /// again from its own time. A call whose time has passed (LateEvents) is
+    /// made before the first frame of the next block, after the plain calls.
+    ///
+    /// A hard all-notes-off and a Panic press (writing 1 to Panic) are never
+    /// refused: they need no room in the queue. The next block starts by
+    /// stopping every voice, and the note, controller and timed calls queued
+    /// or scheduled before them are discarded (DiscardedEvents), so a backlog
+    /// built up while no audio ran (source paused, component disabled, device
+    /// lost) cannot sound. Plain parameter writes before them are still made.
     ///
     /// The instrument is created in OnEnable from the audio settings and
     /// destroyed in OnDisable, after the audio thread has left it, so entering
@@ -28,22 +45,38 @@ namespace Zelvo.Kavrel
     ///
     /// The instrument has six channels. On a host with more (7.1 has eight),
     /// the channels beyond the sixth pass through unchanged.
+    ///
+    /// Where the engine stops the AudioSource on a change of audio device, the
+    /// component starts it again if it was playing; where the audio callback
+    /// stops coming while the source plays, it enables itself again within a
+    /// few buffers, which gives the engine's filter back and rebuilds the
+    /// instrument with its notes.
     /// </summary>
+    // No [HelpURL]: the Inspector opens it in a browser, and the manual has no
+    // web home, only its place in the package.
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
-    [HelpURL(HelpPage)]
     public sealed class ZelvoInstrumentBehaviour : MonoBehaviour
     {
         /// <summary>
-        /// The package's own manual; it has no web home.
+        /// Upper bounds of Voices and Queue Capacity, so that a typo cannot
+        /// ask for gigabytes.
         /// </summary>
-        public const string HelpPage = "Packages/com.zelvo.kavrel/Documentation~/index.md";
+        public const int MaxVoices = 128;
+        public const int MaxQueueCapacity = 65536;
+        private const int DefaultQueueCapacity = 1024;
+
+        // Audio time without a callback, while one is expected, after which
+        // the filter counts as dropped: this many buffers, and at least so
+        // many seconds.
+        private const int StallBuffers = 8;
+        private const double MinimumStall = 0.25;
 
         private const int InstrumentChannels = 6;
         // Host channels beyond the instrument's that a block can carry through
         // at full length; more are carried in shorter pieces.
         private const int SurplusChannelsAtFullLength = 2;
 
-        [SerializeField, Min(1), Tooltip("Number of voices; read when the component is enabled.")]
+        [SerializeField, Min(1), Tooltip("Number of voices, 1 to 128; read when the component is enabled.")]
         private int voices = 4;
 
         [SerializeField, Range(-96f, 0f), Tooltip("Level of every voice in dB.")]
@@ -53,11 +86,13 @@ namespace Zelvo.Kavrel
          Tooltip("With one voice: its frequency in Hz, until a note sets it from its pitch. Unused with more voices.")]
         private float frequency = 1000f;
 
-        [SerializeField, Min(1), Tooltip("Calls that can wait for the audio thread at once.")]
-        private int queueCapacity = 1024;
+        [SerializeField, Min(1), Tooltip("Calls that can wait for the audio thread at once, 1 to 65536; read when " +
+                                         "the component wakes up.")]
+        private int queueCapacity = DefaultQueueCapacity;
 
         [SerializeField, Tooltip("Feed the instrument a constant 1.0 instead of the incoming audio, so the voices " +
-                                 "sound as plain sine tones.")]
+                                 "sound as plain sine tones. Ignored on the AudioListener, where it would replace " +
+                                 "the whole mix.")]
         private bool toneOnly = false;
 
         // Who may use the instrument: nobody (Closed), the audio thread when it
@@ -68,7 +103,21 @@ namespace Zelvo.Kavrel
         [NonSerialized] private int audioState = Closed;
 
         [NonSerialized] private ZelvoInstrument instrument;
-        [NonSerialized] private ZelvoEventQueue events;
+        // Made with the object, so calls before Awake are kept; Awake gives
+        // it the capacity set in the Inspector.
+        [NonSerialized] private ZelvoEventQueue events = new ZelvoEventQueue(DefaultQueueCapacity);
+        [NonSerialized] private bool woken;
+        [NonSerialized] private long droppedBeforeAwake;
+        // Timed calls waiting for their block, by dspTime; the audio thread's
+        // alone once made (in the first Open, with the queue's capacity).
+        [NonSerialized] private ZelvoSchedule<double> scheduled;
+        // The output rate the instrument was initialised at.
+        [NonSerialized] private int outputRate;
+        [NonSerialized] private long lateEvents;
+        [NonSerialized] private long unscheduledEvents;
+        // Discarded by a hard stop outside the queue: waiting in the schedule,
+        // or in the queue Awake replaced.
+        [NonSerialized] private long discardedElsewhere;
         [NonSerialized] private ZelvoInstrumentMemory memory;
         [NonSerialized] private float[] surplus;
         // The fields' values last sent to the instrument.
@@ -76,6 +125,17 @@ namespace Zelvo.Kavrel
         [NonSerialized] private float appliedFrequency = float.NaN;
         // Set once the native plug-in failed to load: the component stays off.
         [NonSerialized] private bool unavailable;
+        // What the component sits on, as of OnEnable; whether the source
+        // played at the last frame.
+        [NonSerialized] private AudioSource source;
+        [NonSerialized] private bool onListener;
+        [NonSerialized] private bool sourcePlaying;
+        [NonSerialized] private readonly ZelvoCallbackWatch watch = new ZelvoCallbackWatch();
+        [NonSerialized] private double stallSeconds = MinimumStall;
+        // The frequency the Inspector showed last, and whether Tone Only on
+        // the listener has been reported.
+        [NonSerialized] private float validatedFrequency = float.NaN;
+        [NonSerialized] private bool toneOnListenerReported;
         // One error per play session, however many components find the
         // plug-in missing.
         private static int loadFailureReported;
@@ -89,18 +149,24 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// At least 1; takes effect the next time the component is enabled.
+        /// 1 to MaxVoices; takes effect the next time the component is enabled.
         /// </summary>
         public int Voices
         {
             get { return voices; }
-            set { voices = Math.Max(1, value); }
+            set { voices = Bounded(value, MaxVoices); }
         }
 
+        /// <summary>
+        /// Ignored, with a warning, while the component sits on the AudioListener.
+        /// </summary>
         public bool ToneOnly
         {
             get { return toneOnly; }
-            set { toneOnly = value; }
+            set {
+                toneOnly = value;
+                ReportToneOnListener();
+            }
         }
 
         /// <summary>
@@ -130,9 +196,30 @@ namespace Zelvo.Kavrel
             }
         }
 
+        /// <summary>
+        /// Calls that will never be made: refused by a full queue, or timed
+        /// calls that found the schedule full on the audio thread.
+        /// </summary>
         public long DroppedEvents
         {
-            get { return events == null ? 0 : events.DroppedCount; }
+            get { return Volatile.Read(ref events).DroppedCount + droppedBeforeAwake + Interlocked.Read(ref unscheduledEvents); }
+        }
+
+        /// <summary>
+        /// Timed calls whose time had passed when their block came; each was
+        /// made at the block's first frame.
+        /// </summary>
+        public long LateEvents
+        {
+            get { return Interlocked.Read(ref lateEvents); }
+        }
+
+        /// <summary>
+        /// Calls discarded by a hard all-notes-off or Panic made after them.
+        /// </summary>
+        public long DiscardedEvents
+        {
+            get { return Volatile.Read(ref events).DiscardedCount + Interlocked.Read(ref discardedElsewhere); }
         }
 
         /// <summary>
@@ -165,13 +252,56 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// hard: every voice stops at once (what Panic does). Otherwise every
-        /// voice is released; with no envelope it sounds on until taken for a
-        /// new note or until its output stays below 0.0005 for a block.
+        /// hard (the default): every voice stops at once (what Panic does).
+        /// Otherwise every voice is released; with no envelope it sounds on
+        /// until taken for a new note or until its output stays below 0.0005
+        /// for a block.
         /// </summary>
-        public bool AllNotesOff(bool hard = false)
+        public bool AllNotesOff(bool hard = true)
         {
-            return Enqueue(ZelvoEvent.AllNotesOff(hard));
+            return hard ? HardStop() : Enqueue(ZelvoEvent.AllNotesOff(false));
+        }
+
+        /// <summary>
+        /// NoteOn at the frame of `dspTime` (AudioSettings.dspTime seconds).
+        /// The ...At calls return false, queuing nothing, for a time that is
+        /// not a finite number, and otherwise as the plain calls do.
+        /// </summary>
+        public bool NoteOnAt(double dspTime, int pitch, int velocity = 100, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.NoteOn(pitch, velocity, channel));
+        }
+
+        public bool NoteOffAt(double dspTime, int pitch, int velocity = 0, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.NoteOff(pitch, velocity, channel));
+        }
+
+        public bool ControlChangeAt(double dspTime, int controller, int value, int channel = 0)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.ControlChange(controller, value, channel));
+        }
+
+        /// <summary>
+        /// A timed hard all-notes-off goes through the queue like any timed
+        /// call: it discards nothing.
+        /// </summary>
+        public bool AllNotesOffAt(double dspTime, bool hard)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.AllNotesOff(hard));
+        }
+
+        /// <summary>
+        /// Timed writes leave the Volume and Frequency properties as they were.
+        /// </summary>
+        public bool SetParameterAt(double dspTime, ZelvoParameter parameter, float value)
+        {
+            return HasParameter(parameter) && EnqueueAt(dspTime, ZelvoEvent.SetParameter(parameter, value));
+        }
+
+        public bool SetParameterAt(double dspTime, int index, float value)
+        {
+            return EnqueueAt(dspTime, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>
@@ -189,7 +319,8 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool SetParameter(ZelvoParameter parameter, float value)
         {
-            if (!HasParameter(parameter) || !Enqueue(ZelvoEvent.SetParameter(parameter, value)))
+            if (!HasParameter(parameter) ||
+                !EnqueueWrite(ZelvoEvent.SetParameter(parameter, value), IsPanicPress(parameter, value)))
                 return false;
             Track(parameter, value);
             return true;
@@ -202,18 +333,48 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool SetParameter(int index, float value)
         {
-            if (!Enqueue(ZelvoEvent.SetParameter(index, value)))
-                return false;
             ZelvoParameter parameter;
-            if (ZelvoParameterLayout.TryGetName(index, voices, out parameter))
+            bool named = ZelvoParameterLayout.TryGetName(index, voices, out parameter);
+            if (!EnqueueWrite(ZelvoEvent.SetParameter(index, value), named && IsPanicPress(parameter, value)))
+                return false;
+            if (named)
                 Track(parameter, value);
             return true;
         }
 
         private bool Enqueue(ZelvoEvent item)
         {
-            ZelvoEventQueue queue = events;
-            return queue != null && !unavailable && queue.TryEnqueue(item);
+            return !unavailable && Volatile.Read(ref events).TryEnqueue(item);
+        }
+
+        private bool EnqueueAt(double dspTime, ZelvoEvent item)
+        {
+            return !double.IsNaN(dspTime) && !double.IsInfinity(dspTime) && Enqueue(item.At(dspTime));
+        }
+
+        private static bool IsPanicPress(ZelvoParameter parameter, float value)
+        {
+            return parameter == ZelvoParameter.Panic && value == 1f;
+        }
+
+        // A Panic press stops everything as a hard all-notes-off does; the
+        // write itself follows when the queue has room for it.
+        private bool EnqueueWrite(ZelvoEvent write, bool panicPress)
+        {
+            if (!panicPress)
+                return Enqueue(write);
+            if (!HardStop())
+                return false;
+            Enqueue(write);
+            return true;
+        }
+
+        private bool HardStop()
+        {
+            if (unavailable)
+                return false;
+            Volatile.Read(ref events).RequestFlush();
+            return true;
         }
 
         // Keeps the Inspector's fields on what was last sent, so enabling the
@@ -226,19 +387,45 @@ namespace Zelvo.Kavrel
                 frequency = appliedFrequency = value;
         }
 
+        // Gives the queue the Inspector's capacity, once, with the calls
+        // already queued, all of them: they were accepted. Nothing drains the
+        // queue yet (the component opens in OnEnable), and calls before Awake
+        // come from the main thread, as this does.
         private void Awake()
         {
-            if (events == null)
-                events = new ZelvoEventQueue(Math.Max(1, queueCapacity));
+            if (woken)
+                return;
+            woken = true;
+            int capacity = Bounded(queueCapacity, MaxQueueCapacity);
+            if (capacity == DefaultQueueCapacity)
+                return;
+            ZelvoEventQueue early = events;
+            // A hard stop sent before Awake: nothing sounds yet, so leaving
+            // behind the calls it discards is all it has to do.
+            early.TakeFlush();
+            var pending = new List<ZelvoEvent>();
+            ZelvoEvent item;
+            while (early.TryDequeue(out item))
+                pending.Add(item);
+            var sized = new ZelvoEventQueue(Math.Max(capacity, pending.Count));
+            foreach (ZelvoEvent kept in pending)
+                sized.TryEnqueue(kept);
+            droppedBeforeAwake = early.DroppedCount;
+            discardedElsewhere = early.DiscardedCount;
+            Volatile.Write(ref events, sized);
         }
 
         private void OnEnable()
         {
-            Awake();
-            if (!unavailable && Open())
+            source = GetComponent<AudioSource>();
+            onListener = GetComponent<AudioListener>() != null;
+            ReportToneOnListener();
+            if (!unavailable && Open()) {
                 AudioSettings.OnAudioConfigurationChanged += OnAudioConfigurationChanged;
-            else
+                watch.Restart(AudioSettings.dspTime, false);
+            } else {
                 enabled = false;
+            }
         }
 
         private void OnDisable()
@@ -256,9 +443,17 @@ namespace Zelvo.Kavrel
         // where nothing plays yet): send the changed controls through the queue.
         private void OnValidate()
         {
-            voices = Math.Max(1, voices);
-            queueCapacity = Math.Max(1, queueCapacity);
-            if (events == null || unavailable)
+            voices = Bounded(voices, MaxVoices);
+            queueCapacity = Bounded(queueCapacity, MaxQueueCapacity);
+            if (voices > 1 && !float.IsNaN(validatedFrequency) && !Same(frequency, validatedFrequency))
+                Debug.LogWarning(string.Format(
+                    "Zelvo Kavrel: Frequency tunes a single voice; with {0} voices it does nothing (each note " +
+                    "tunes its own voice).", voices), this);
+            validatedFrequency = frequency;
+            onListener = GetComponent<AudioListener>() != null;
+            ReportToneOnListener();
+            // Before Awake (in edit mode, on load) nothing plays: Open sends the fields.
+            if (!woken || unavailable)
                 return;
             if (!Same(volume, appliedVolume) && Enqueue(ZelvoEvent.SetParameter(ZelvoParameter.Volume, volume)))
                 appliedVolume = volume;
@@ -267,25 +462,60 @@ namespace Zelvo.Kavrel
                 appliedFrequency = frequency;
         }
 
-        // A new device or rate: rebuild at the new settings.
+        // A new device or rate: rebuild at the new settings, and start the
+        // source again if the engine stopped it with the old device.
         private void OnAudioConfigurationChanged(bool deviceWasChanged)
         {
             Close();
-            if (!Open())
+            if (!Open()) {
                 enabled = false;
+                return;
+            }
+            if (source != null && sourcePlaying && !source.isPlaying)
+                source.Play();
+            watch.Restart(AudioSettings.dspTime, true);
+        }
+
+        // Watches for an audio callback that stopped coming while the source
+        // plays (or, on the listener, at all): enabling the component again
+        // makes the engine attach its filter anew, and rebuilds the instrument.
+        private void Update()
+        {
+            sourcePlaying = source != null && source.isPlaying;
+            bool expecting = IsOpen && (sourcePlaying || onListener);
+            if (watch.Stalled(AudioSettings.dspTime, expecting, stallSeconds)) {
+                enabled = false;
+                enabled = true;
+            }
+        }
+
+        // Tone Only would put the instrument's tones in place of the whole mix.
+        private void ReportToneOnListener()
+        {
+            if (!toneOnly || !onListener || toneOnListenerReported)
+                return;
+            toneOnListenerReported = true;
+            Debug.LogWarning("Zelvo Kavrel: Tone Only is ignored on the AudioListener, where the tones would replace " +
+                             "the whole game mix; put the component beside an AudioSource to hear them.", this);
         }
 
         // Builds the instrument and gives it what the last one held; false when
         // the native plug-in cannot be loaded on this platform.
         private bool Open()
         {
-            int playedVoices = Math.Max(1, voices);
+            int playedVoices = Bounded(voices, MaxVoices);
             int bufferLength, bufferCount;
             AudioSettings.GetDSPBufferSize(out bufferLength, out bufferCount);
+            int rate = AudioSettings.outputSampleRate;
+            stallSeconds = Math.Max(MinimumStall, rate > 0 ? (double)StallBuffers * bufferLength / rate : 0);
             ZelvoInstrument created = null;
             try {
-                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices);
-                created.Init(AudioSettings.outputSampleRate);
+                // Room for every timed call that can be due in one block.
+                if (scheduled == null)
+                    scheduled = new ZelvoSchedule<double>(events.Capacity);
+                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices, scheduled.Capacity);
+                outputRate = rate;
+                created.Init(rate);
                 if (memory == null || memory.Voices != playedVoices)
                     memory = new ZelvoInstrumentMemory(playedVoices, memory);
                 RememberFields();
@@ -338,13 +568,26 @@ namespace Zelvo.Kavrel
         private void ReportUnloadable(Exception e)
         {
             unavailable = true;
-            if (Interlocked.Exchange(ref loadFailureReported, 1) == 0) {
-                RuntimePlatform platform = Application.platform;
-                Debug.LogError(string.Format(
-                    "Zelvo Kavrel: the native plug-in could not be loaded on {0}; looked for {1} ({2}: {3}). " +
-                    "Every Zelvo Kavrel instrument disables itself; see Platforms in the package manual.",
-                    platform, NativeFile(platform), e.GetType().Name, e.Message), this);
-            }
+            if (Interlocked.Exchange(ref loadFailureReported, 1) == 0)
+                Debug.LogError(UnloadableMessage(e), this);
+        }
+
+        // A missing entry point means the plug-in was found but is another
+        // version than this binding: in the Editor the one it loaded before a
+        // package upgrade, which it keeps until it restarts.
+        private static string UnloadableMessage(Exception e)
+        {
+            RuntimePlatform platform = Application.platform;
+            string cause = string.Format("({0}: {1}). Every Zelvo Kavrel instrument disables itself", e.GetType().Name,
+                                         e.Message);
+            if (e is EntryPointNotFoundException && Application.isEditor)
+                return "Zelvo Kavrel: the native plug-in this Editor has loaded is from another version of the " +
+                       "package " + cause + ": restart the Editor to load the package's own.";
+            if (e is EntryPointNotFoundException)
+                return string.Format("Zelvo Kavrel: the native plug-in {0} in this player is from another version " +
+                                     "of the package {1}: build the player again.", NativeFile(platform), cause);
+            return string.Format("Zelvo Kavrel: the native plug-in could not be loaded on {0}; looked for {1} {2}; " +
+                                 "see Platforms in the package manual.", platform, NativeFile(platform), cause);
         }
 
         // The file the engine loads the plug-in from on each platform.
@@ -358,7 +601,7 @@ namespace Zelvo.Kavrel
             case RuntimePlatform.OSXPlayer:
                 return "libZelvoPlugin_kavrel.dylib";
             case RuntimePlatform.IPhonePlayer:
-                return "the plug-in linked into the player (__Internal)";
+                return "libZelvoPlugin_kavrel, which the package does not carry for iOS";
             case RuntimePlatform.WebGLPlayer:
                 return "nothing: WebGL has no audio filter callback and is not supported";
             default:
@@ -383,16 +626,17 @@ namespace Zelvo.Kavrel
         // a disabled filter.
         private void OnAudioFilterRead(float[] data, int channels)
         {
+            watch.BlockArrived();
             if (Interlocked.CompareExchange(ref audioState, Busy, Idle) != Idle)
                 return;
             try {
                 ZelvoInstrument current = instrument;
-                events.DrainTo(current, memory);
-                if (toneOnly)
-                    FeedTone(data, channels);
+                double blockTime = AudioSettings.dspTime;
+                TakeCalls(current);
                 int frames = channels > 0 ? data.Length / channels : 0;
-                if (frames > 0)
-                    memory.BlockStarting();
+                ScheduleDue(current, blockTime, frames);
+                if (toneOnly && !onListener)
+                    FeedTone(data, channels);
                 int extra = channels - InstrumentChannels;
                 bool carry = extra > 0 && extra <= surplus.Length;
                 int piece = carry ? Math.Min(current.BlockSize, surplus.Length / extra) : current.BlockSize;
@@ -400,12 +644,44 @@ namespace Zelvo.Kavrel
                     int count = Math.Min(piece, frames - first);
                     if (carry)
                         CopySurplus(data, first, count, channels, true);
-                    current.Process(data, first, count, channels);
+                    current.Process(data, first, count, channels, memory);
                     if (carry)
                         CopySurplus(data, first, count, channels, false);
                 }
             } finally {
                 Volatile.Write(ref audioState, Idle);
+            }
+        }
+
+        // A hard stop first, then the queued calls: plain ones made now, timed
+        // ones kept for their block.
+        private void TakeCalls(ZelvoInstrument current)
+        {
+            if (events.TakeFlush()) {
+                Interlocked.Add(ref discardedElsewhere, scheduled.Count);
+                scheduled.Clear();
+                ZelvoEvent stop = ZelvoEvent.AllNotesOff(true);
+                stop.ApplyTo(current);
+                memory.Record(stop);
+            }
+            events.DrainTo(current, memory, scheduled, ref unscheduledEvents);
+        }
+
+        // Hands the instrument the timed calls due in this block of `frames`
+        // frames whose first frame sounds at blockTime; late ones go before it.
+        private void ScheduleDue(ZelvoInstrument current, double blockTime, int frames)
+        {
+            long first = current.Frame;
+            double time;
+            while (scheduled.TryPeek(out time)) {
+                double offset = Math.Floor((time - blockTime) * outputRate + 0.5);
+                if (offset >= frames)
+                    return;
+                ZelvoEvent item = scheduled.Take();
+                if (offset < 0)
+                    Interlocked.Increment(ref lateEvents);
+                if (!current.ScheduleAt(offset < 0 ? first - 1 : first + (long)offset, item))
+                    Interlocked.Increment(ref unscheduledEvents);
             }
         }
 
@@ -439,6 +715,11 @@ namespace Zelvo.Kavrel
         private static bool Same(float a, float b)
         {
             return a.Equals(b);
+        }
+
+        private static int Bounded(int value, int max)
+        {
+            return Math.Min(max, Math.Max(1, value));
         }
     }
 }

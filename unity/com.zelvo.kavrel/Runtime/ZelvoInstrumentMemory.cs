@@ -12,8 +12,8 @@ namespace Zelvo.Kavrel
     ///
     /// It follows the instrument's own rules: a key-on with every voice
     /// holding a note takes the oldest one's voice, a key-off releases the
-    /// oldest note of its pitch, controllers 120 and 123, all-notes-off and a
-    /// Panic press release everything. Released notes are not kept: their
+    /// oldest note of its pitch, a pitch below 0 is no note, controllers 120
+    /// and 123, all-notes-off and a Panic press release everything. Released notes are not kept: their
     /// tails end with the old instrument. Panic is an action, not a value, so
     /// it is not replayed. With one voice a key-on sets the "freq" control
     /// from its pitch, so a frequency written before the latest held note is
@@ -117,7 +117,7 @@ namespace Zelvo.Kavrel
             ZelvoParameter parameter;
             switch (item.Kind) {
             case ZelvoEventKind.NoteOn:
-                if (notes.Length == 0)
+                if (notes.Length == 0 || item.Number < 0)
                     return;
                 if (held == notes.Length)
                     DropOldest();

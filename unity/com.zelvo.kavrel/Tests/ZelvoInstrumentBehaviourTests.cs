@@ -38,8 +38,52 @@ namespace Zelvo.Kavrel.Tests
             yield return null;
         }
 
+        // A playing instrument holding pitch 69, with a meter after it.
+        private static GameObject MakeSoundingInstrument(out ZelvoInstrumentBehaviour instrument, out PeakMeter meter)
+        {
+            if (AudioSettings.outputSampleRate <= 0)
+                Assert.Ignore("no audio output on this machine");
+            GameObject holder = MakeInstrument(out instrument);
+            meter = holder.AddComponent<PeakMeter>();
+            holder.SetActive(true);
+            holder.GetComponent<AudioSource>().Play();
+            Assert.IsTrue(instrument.NoteOn(69, 127));
+            return holder;
+        }
+
         [UnityTest]
         public IEnumerator NoteFromAScriptIsHeardAfterTheInstrument()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            PeakMeter meter;
+            GameObject holder = MakeSoundingInstrument(out instrument, out meter);
+            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.Greater(meter.Peak, 0.01f);
+            Object.Destroy(holder);
+            yield return null;
+        }
+
+        // Where the engine stops sources or drops filters on a device change,
+        // the component starts the source again and gets its filter back.
+        [UnityTest]
+        public IEnumerator NoteIsStillHeardAfterTheAudioSystemIsReset()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            PeakMeter meter;
+            GameObject holder = MakeSoundingInstrument(out instrument, out meter);
+            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.IsTrue(AudioSettings.Reset(AudioSettings.GetConfiguration()));
+            meter.Peak = 0;
+            yield return new WaitForSecondsRealtime(1f);
+            Assert.IsTrue(holder.GetComponent<AudioSource>().isPlaying);
+            Assert.IsTrue(instrument.IsOpen);
+            Assert.Greater(meter.Peak, 0.01f);
+            Object.Destroy(holder);
+            yield return null;
+        }
+
+        [UnityTest]
+        public IEnumerator NoteScheduledOnTheAudioClockWaitsForItsTime()
         {
             if (AudioSettings.outputSampleRate <= 0)
                 Assert.Ignore("no audio output on this machine");
@@ -48,9 +92,12 @@ namespace Zelvo.Kavrel.Tests
             PeakMeter meter = holder.AddComponent<PeakMeter>();
             holder.SetActive(true);
             holder.GetComponent<AudioSource>().Play();
-            Assert.IsTrue(instrument.NoteOn(69, 127));
-            yield return new WaitForSecondsRealtime(0.5f);
+            Assert.IsTrue(instrument.NoteOnAt(AudioSettings.dspTime + 1.0, 69, 127));
+            yield return new WaitForSecondsRealtime(0.3f);
+            Assert.AreEqual(0f, meter.Peak, "sounded long before its time");
+            yield return new WaitForSecondsRealtime(1.2f);
             Assert.Greater(meter.Peak, 0.01f);
+            Assert.AreEqual(0, instrument.LateEvents);
             Object.Destroy(holder);
             yield return null;
         }

@@ -42,6 +42,27 @@ namespace Zelvo.Kavrel.Tests
         }
 
         [Test]
+        public void ScheduledNoteStartsAtItsFrame()
+        {
+            using (var instrument = new ZelvoInstrument(256, 1)) {
+                instrument.Init(48000);
+                Assert.IsTrue(instrument.KeyOnAt(100, 69, 127));
+                var block = new float[256];
+                for (int i = 0; i < block.Length; i++)
+                    block[i] = 1f;
+                instrument.Process(block, 256, 1);
+                Assert.AreEqual(256, instrument.Frame);
+                for (int f = 0; f < 100; f++)
+                    Assert.AreEqual(0f, block[f], "frame " + f);
+                float peak = 0;
+                for (int f = 100; f < 256; f++)
+                    peak = Math.Max(peak, Math.Abs(block[f]));
+                Assert.Greater(peak, 0.001f);
+                Assert.AreEqual(0, instrument.LateEvents);
+            }
+        }
+
+        [Test]
         public void ProcessRefusesABufferShorterThanItsFrames()
         {
             using (var instrument = new ZelvoInstrument(256, 1)) {

@@ -3,9 +3,10 @@ using System.Collections.Generic;
 
 // A stand-in for the few engine types the instrument component and the
 // package's tests use, so both can be compiled and driven here without the
-// engine. Tests set the audio configuration and call the component's
-// messages themselves; what only the engine can do (scenes, game objects,
-// audio sources) throws NotSupportedException.
+// engine. Tests set the audio configuration and the clocks and call the
+// component's messages themselves; a game object only holds components, and
+// an audio source only knows whether it plays. What only the engine can do
+// (scenes, activation, coroutines, sound) throws NotSupportedException.
 namespace UnityEngine
 {
     public class Object
@@ -18,17 +19,37 @@ namespace UnityEngine
 
     public class Component : Object
     {
+        // Null for a component made with `new`, as tests make them: it then
+        // finds no other component.
+        public GameObject gameObject { get; internal set; }
+
         public T GetComponent<T>() where T : Component
         {
-            throw new NotSupportedException("finding components needs the engine");
+            return gameObject == null ? null : gameObject.GetComponent<T>();
         }
     }
 
     public class Behaviour : Component
     {
-        // The engine also sends OnEnable and OnDisable when this changes;
-        // tests call those messages themselves.
-        public bool enabled { get; set; } = true;
+        private bool isEnabled = true;
+
+        // A change sends OnDisable or OnEnable, as the engine does for an
+        // active object; tests send the first OnEnable themselves.
+        public bool enabled
+        {
+            get { return isEnabled; }
+            set {
+                if (value == isEnabled)
+                    return;
+                isEnabled = value;
+                System.Reflection.MethodInfo message = GetType().GetMethod(
+                    value ? "OnEnable" : "OnDisable",
+                    System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
+                    System.Reflection.BindingFlags.NonPublic);
+                if (message != null)
+                    message.Invoke(this, null);
+            }
+        }
     }
 
     public class MonoBehaviour : Behaviour
@@ -43,35 +64,80 @@ namespace UnityEngine
     {
     }
 
+    // The engine makes these from imported files; here tests make them from bytes.
+    public class TextAsset : Object
+    {
+        private readonly byte[] content;
+
+        public TextAsset(byte[] content)
+        {
+            this.content = content;
+        }
+
+        public byte[] bytes
+        {
+            get { return (byte[])content.Clone(); }
+        }
+    }
+
+    // Holds components; AddComponent sends no message.
     public sealed class GameObject : Object
     {
+        private readonly List<Component> components = new List<Component>();
+
         public GameObject(string name)
         {
-            throw new NotSupportedException("game objects need the engine");
         }
 
         public void SetActive(bool value)
         {
-            throw new NotSupportedException("game objects need the engine");
+            throw new NotSupportedException("activating game objects needs the engine");
         }
 
         public T AddComponent<T>() where T : Component
         {
-            throw new NotSupportedException("game objects need the engine");
+            return (T)AddComponent(typeof(T));
+        }
+
+        public Component AddComponent(Type type)
+        {
+            var component = (Component)Activator.CreateInstance(type);
+            component.gameObject = this;
+            components.Add(component);
+            return component;
         }
 
         public T GetComponent<T>() where T : Component
         {
-            throw new NotSupportedException("game objects need the engine");
+            foreach (Component component in components) {
+                T found = component as T;
+                if (found != null)
+                    return found;
+            }
+            return null;
         }
     }
 
+    // Plays nothing: it only knows whether it plays, and counts its starts.
     public sealed class AudioSource : Behaviour
     {
+        public bool isPlaying { get; private set; }
+        public int Starts;
+
         public void Play()
         {
-            throw new NotSupportedException("playing audio needs the engine");
+            isPlaying = true;
+            Starts++;
         }
+
+        public void Stop()
+        {
+            isPlaying = false;
+        }
+    }
+
+    public sealed class AudioListener : Behaviour
+    {
     }
 
     public class CustomYieldInstruction
@@ -129,7 +195,10 @@ namespace UnityEngine
     {
         public RequireComponent(Type type)
         {
+            m_Type0 = type;
         }
+
+        public Type m_Type0;
     }
 
     [AttributeUsage(AttributeTargets.Field)]
@@ -226,9 +295,20 @@ namespace UnityEngine
 
     public static class Application
     {
+        // What the program runs as; tests change it.
+        public static RuntimePlatform Platform = RuntimePlatform.LinuxPlayer;
+
         public static RuntimePlatform platform
         {
-            get { return RuntimePlatform.LinuxPlayer; }
+            get { return Platform; }
+        }
+
+        public static bool isEditor
+        {
+            get {
+                return Platform == RuntimePlatform.LinuxEditor || Platform == RuntimePlatform.WindowsEditor ||
+                       Platform == RuntimePlatform.OSXEditor;
+            }
         }
     }
 
@@ -236,6 +316,7 @@ namespace UnityEngine
     public static class Debug
     {
         public static readonly List<string> Errors = new List<string>();
+        public static readonly List<string> Warnings = new List<string>();
 
         public static void LogError(object message, Object context)
         {
@@ -243,6 +324,19 @@ namespace UnityEngine
                 Errors.Add(message.ToString());
             Console.Error.WriteLine(message);
         }
+
+        public static void LogWarning(object message, Object context)
+        {
+            lock (Warnings)
+                Warnings.Add(message.ToString());
+            Console.Error.WriteLine(message);
+        }
+    }
+
+    public struct AudioConfiguration
+    {
+        public int dspBufferSize;
+        public int sampleRate;
     }
 
     public static class AudioSettings
@@ -251,9 +345,15 @@ namespace UnityEngine
 
         public static event AudioConfigurationChangeHandler OnAudioConfigurationChanged;
 
-        // What the "device" is set to; tests change it.
+        // What the "device" is set to, and how far its clock has run; tests change them.
         public static int BufferLength = 1024;
         public static int SampleRate = 48000;
+        public static double DspTime;
+
+        public static double dspTime
+        {
+            get { return DspTime; }
+        }
 
         public static int outputSampleRate
         {
@@ -264,6 +364,19 @@ namespace UnityEngine
         {
             bufferLength = BufferLength;
             numBuffers = 4;
+        }
+
+        // What the engine's reset with a configuration does, as far as the
+        // component sees it: the configuration-change message.
+        public static AudioConfiguration GetConfiguration()
+        {
+            return new AudioConfiguration { dspBufferSize = BufferLength, sampleRate = SampleRate };
+        }
+
+        public static bool Reset(AudioConfiguration configuration)
+        {
+            Reconfigure(configuration.dspBufferSize, configuration.sampleRate);
+            return true;
         }
 
         public static int ListenerCount

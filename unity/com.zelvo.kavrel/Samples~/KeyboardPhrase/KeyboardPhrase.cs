@@ -8,6 +8,11 @@ namespace Zelvo.Kavrel.Samples
     // notes of a C major scale while pressed, and Space plays a short phrase.
     // Uses the Input Manager (Edit > Project Settings > Player > Active Input
     // Handling must include it).
+    //
+    // Add it to an empty GameObject: it brings an AudioSource and the
+    // instrument, and plays the source without a clip, so the instrument's
+    // voices sound as plain tones (Tone Only).
+    [RequireComponent(typeof(AudioSource))]
     [RequireComponent(typeof(ZelvoInstrumentBehaviour))]
     public sealed class KeyboardPhrase : MonoBehaviour
     {
@@ -26,6 +31,15 @@ namespace Zelvo.Kavrel.Samples
         private void Awake()
         {
             instrument = GetComponent<ZelvoInstrumentBehaviour>();
+            instrument.ToneOnly = true;
+        }
+
+        // The instrument is an audio filter: it runs only while its source plays.
+        private void Start()
+        {
+            AudioSource source = GetComponent<AudioSource>();
+            if (!source.isPlaying)
+                source.Play();
         }
 
         private void Update()
@@ -52,7 +66,7 @@ namespace Zelvo.Kavrel.Samples
 
         private void OnDisable()
         {
-            instrument.AllNotesOff(true);
+            instrument.AllNotesOff();
         }
     }
 }

@@ -8,6 +8,11 @@ namespace Zelvo.Kavrel.Samples
     // whose level swells and fades, then a Panic press. Names resolve to the
     // right index for any voice count; a name the voice count lacks (Panic
     // with one voice) is refused with false.
+    //
+    // Add it to an empty GameObject: it brings an AudioSource and the
+    // instrument, and plays the source without a clip, so the instrument's
+    // voices sound as plain tones (Tone Only).
+    [RequireComponent(typeof(AudioSource))]
     [RequireComponent(typeof(ZelvoInstrumentBehaviour))]
     public sealed class ScriptedParameters : MonoBehaviour
     {
@@ -21,10 +26,15 @@ namespace Zelvo.Kavrel.Samples
         private void Awake()
         {
             instrument = GetComponent<ZelvoInstrumentBehaviour>();
+            instrument.ToneOnly = true;
         }
 
         private IEnumerator Start()
         {
+            // The instrument is an audio filter: it runs only while its source plays.
+            AudioSource source = GetComponent<AudioSource>();
+            if (!source.isPlaying)
+                source.Play();
             instrument.SetParameter(ZelvoParameter.Volume, -30f);
             for (int round = 0; round < 4; round++) {
                 foreach (int pitch in Chord) {
@@ -37,7 +47,7 @@ namespace Zelvo.Kavrel.Samples
                 }
             }
             if (!instrument.SetParameter(ZelvoParameter.Panic, 1f))
-                instrument.AllNotesOff(true);  // one voice: no Panic button
+                instrument.AllNotesOff();  // one voice: no Panic button
             yield return new WaitForSeconds(step);
             instrument.SetParameter(ZelvoParameter.Panic, 0f);
         }

@@ -1,11 +1,9 @@
 #ifdef _WIN32
 
-#include "poly/diagnostic_line.h"
+#include "platform/line_output.h"
 
 #include <windows.h>
 #include <winternl.h>
-
-#include <atomic>
 
 // How a line reaches standard output on Windows without ever waiting for it:
 //
@@ -34,8 +32,6 @@
 
 namespace {
 
-std::atomic<uint64_t> droppedLines{0};
-
 bool pipeTakesNow(HANDLE out, DWORD length)
 {
     IO_STATUS_BLOCK status = {};
@@ -60,17 +56,16 @@ bool writeWhole(const char* text, size_t length)
 
 }  // namespace
 
-void writeDiagnosticLine(const char* text, size_t length)
+// Consoles are written directly (see above): nothing to ready.
+void prepareLineOutput() {}
+
+bool writeLineNow(const char* text, size_t length)
 {
     // The caller's last-error value is left as it was.
     const DWORD callerError = GetLastError();
-    if (!writeWhole(text, length)) droppedLines.fetch_add(1, std::memory_order_relaxed);
+    const bool whole = writeWhole(text, length);
     SetLastError(callerError);
-}
-
-uint64_t droppedDiagnosticLines()
-{
-    return droppedLines.load(std::memory_order_relaxed);
+    return whole;
 }
 
 #endif  // _WIN32

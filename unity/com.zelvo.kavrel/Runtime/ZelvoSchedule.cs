@@ -1,0 +1,115 @@
+using System;
+
+namespace Zelvo.Kavrel
+{
+    /// <summary>
+    /// Instrument calls waiting for their time, earliest first; calls for the
+    /// same time come out in the order they were added. A binary heap of slot
+    /// numbers over arrays sized at construction: adding and taking allocate
+    /// nothing, cost O(log n) and move only slot numbers. One thread at a time.
+    /// </summary>
+    public sealed class ZelvoSchedule<TTime> where TTime : struct, IComparable<TTime>
+    {
+        // Per slot: the call, its time and its rank in the order of adding.
+        private readonly ZelvoEvent[] items;
+        private readonly TTime[] times;
+        private readonly long[] order;
+        // The heap of occupied slots, and the stack of free ones.
+        private readonly int[] heap;
+        private readonly int[] free;
+        private int freeCount;
+        private long added;
+
+        public ZelvoSchedule(int capacity)
+        {
+            items = new ZelvoEvent[capacity];
+            times = new TTime[capacity];
+            order = new long[capacity];
+            heap = new int[capacity];
+            free = new int[capacity];
+            Clear();
+        }
+
+        public int Count { get; private set; }
+
+        public int Capacity
+        {
+            get { return items.Length; }
+        }
+
+        /// <summary>
+        /// False, and nothing stored, when the schedule is full.
+        /// </summary>
+        public bool TryAdd(TTime time, ZelvoEvent item)
+        {
+            if (Count == items.Length)
+                return false;
+            int slot = free[--freeCount];
+            items[slot] = item;
+            times[slot] = time;
+            order[slot] = added++;
+            int hole = Count++;
+            while (hole > 0) {
+                int parent = (hole - 1) / 2;
+                if (!Before(slot, heap[parent]))
+                    break;
+                heap[hole] = heap[parent];
+                hole = parent;
+            }
+            heap[hole] = slot;
+            return true;
+        }
+
+        /// <summary>
+        /// The time of the earliest call; false when there is none.
+        /// </summary>
+        public bool TryPeek(out TTime time)
+        {
+            time = Count > 0 ? times[heap[0]] : default(TTime);
+            return Count > 0;
+        }
+
+        /// <summary>
+        /// Removes and returns the earliest call; the schedule must not be empty.
+        /// </summary>
+        public ZelvoEvent Take()
+        {
+            int earliest = heap[0];
+            ZelvoEvent item = items[earliest];
+            items[earliest] = default(ZelvoEvent);
+            free[freeCount++] = earliest;
+            int last = heap[--Count];
+            int hole = 0;
+            while (true) {
+                int child = 2 * hole + 1;
+                if (child >= Count)
+                    break;
+                if (child + 1 < Count && Before(heap[child + 1], heap[child]))
+                    child++;
+                if (!Before(heap[child], last))
+                    break;
+                heap[hole] = heap[child];
+                hole = child;
+            }
+            if (Count > 0)
+                heap[hole] = last;
+            return item;
+        }
+
+        public void Clear()
+        {
+            Array.Clear(items, 0, items.Length);
+            for (int i = 0; i < free.Length; i++)
+                free[i] = free.Length - 1 - i;
+            freeCount = free.Length;
+            Count = 0;
+        }
+
+        // Whether the call in slot a comes before the one in slot b.
+        private bool Before(int a, int b)
+        {
+            int compared = times[a].CompareTo(times[b]);
+            return compared < 0 || (compared == 0 && order[a] < order[b]);
+        }
+    }
+}
