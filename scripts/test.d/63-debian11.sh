@@ -90,8 +90,8 @@ cp build-linux-arm64/libZelvoPlugin_kavrel.so "$chroot_dir$work/arm64/"
 # root's folder outside it): build CPU SEEN_FROM COMPILER [OPTIONS...]
 build() {
     local cpu=$1 seen=$2$work compiler=$3
-    shift 3
     local out=$work/$cpu plugins=$2$work/$cpu
+    shift 3
     in_root sh -c "cd $work && $compiler -shared -fPIC -Iinclude tests/abi/fixtures/partial_plugin.cpp \
         -o $out/libzelvo_partial_plugin.so &&
         ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/plugin_loader.cpp |

@@ -17,7 +17,8 @@ bash tests/windows/check_dll.sh build-windows-arm64/ZelvoPlugin_kavrel.dll coff-
 # Windows's).
 check=$root/build-windows-arm64/number-check
 gtest=/usr/src/googletest/googletest
-mkdir -p "$check"
+rm -rf "$check/own"
+mkdir -p "$check/own"
 compile() {
     "$root/cmake/toolchains/zig-c++" -target x86_64-windows-gnu -std=c++17 -O2 -ffp-contract=off -fno-fast-math \
         -DZELVO_NO_FLOAT_FROM_CHARS -I"$gtest" -I"$gtest/include" -I"$root" -I"$root/include" -c "$1" -o "$2"
@@ -25,12 +26,12 @@ compile() {
 for part in gtest-all gtest_main; do
     [[ -f "$check/$part.o" ]] || compile "$gtest/src/$part.cc" "$check/$part.o" 2> /dev/null &
 done
-for source in json/c_numbers.cpp json/c_numbers_windows.cpp tests/json/c_numbers_test.cpp; do
-    compile "$root/$source" "$check/$(basename "$source" .cpp).o" &
+for source in json/c_numbers.cpp json/c_numbers_windows.cpp json/format_number.cpp tests/json/c_numbers_test.cpp; do
+    compile "$root/$source" "$check/own/$(basename "$source" .cpp).o" &
 done
 wait
 # Zig's first link for x86_64 also builds its runtime, with notices about its own sources.
-"$root/cmake/toolchains/zig-c++" -target x86_64-windows-gnu -o "$check/number_texts.exe" "$check"/*.o \
+"$root/cmake/toolchains/zig-c++" -target x86_64-windows-gnu -o "$check/number_texts.exe" "$check"/*.o "$check"/own/*.o \
     > "$check/link.log" 2>&1 || { cat "$check/link.log" >&2; exit 1; }
 source "$root/scripts/wine-prefix.sh" "$check"
 log=$check/number_texts.log
