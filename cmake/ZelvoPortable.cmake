@@ -8,7 +8,9 @@
 # android-arm64) links the C++ runtime in; the export map hides it.
 #
 # macOS: the exported-symbols list keeps the dylib's exports to the C entry
-# points (the C++ runtime linked in stays out of them).
+# points (the C++ runtime linked in stays out of them). Below macOS 10.15 the
+# plug-in serves the one newer call of that runtime itself
+# (host/macos/older_macos.cpp).
 #
 # Linux: the C++ runtime is linked in (no libstdc++ of the user's machine is
 # needed), and the glibc functions that runtime reaches beyond glibc 2.31 are
@@ -41,6 +43,9 @@ function(zelvo_portable_plugin target)
     if(APPLE)
         set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
         target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
+        if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)
+            target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/macos/older_macos.cpp)
+        endif()
     endif()
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
        AND ZELVO_STATIC_RUNTIME AND NOT ZELVO_SANITIZE AND NOT ZELVO_FUZZ
@@ -66,3 +71,17 @@ function(zelvo_portable_plugin target)
         target_link_options(${target} PRIVATE "LINKER:--gc-sections")
     endif()
 endfunction()
+
+# Windows: the JSON description's numbers are read with the C++ library's
+# floating-point from_chars where it has one, and through msvcrt where it has
+# none (json/c_numbers_windows.cpp).
+if(WIN32)
+    include(CheckCXXSourceCompiles)
+    check_cxx_source_compiles([[
+#include <charconv>
+int main() { double value = 0; const char text[] = "1"; return std::from_chars(text, text + 1, value).ptr == text; }
+]] ZELVO_HAS_FLOAT_FROM_CHARS)
+    if(NOT ZELVO_HAS_FLOAT_FROM_CHARS)
+        target_compile_definitions(zelvo_flags INTERFACE ZELVO_NO_FLOAT_FROM_CHARS)
+    endif()
+endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the macOS plug-in for both CPUs (presets macos-arm64 and macos-x86_64,
 # with Zig's compiler) and merges them with llvm-lipo into one universal
-# dylib: build-macos/libZelvoPlugin_kavrel.dylib. It is built and inspected
-# here, never run: this machine has no macOS.
+# dylib: build-macos/libZelvoPlugin_kavrel.dylib, shipped stripped, its debug
+# information beside it in a .dSYM. It is built and inspected here, never run:
+# this machine has no macOS.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,4 +18,12 @@ for arch in arm64 x86_64; do
 done
 mkdir -p build-macos
 "$lipo" -create -output build-macos/libZelvoPlugin_kavrel.dylib "${slices[@]}"
+# The slices' debug information, merged the same way, for symbolising crash
+# reports of the universal dylib: build-macos/libZelvoPlugin_kavrel.dylib.dSYM.
+dsym=build-macos/libZelvoPlugin_kavrel.dylib.dSYM
+rm -rf "$dsym"
+mkdir -p "$dsym/Contents/Resources/DWARF"
+cp "${slices[0]}.dSYM/Contents/Info.plist" "$dsym/Contents/"
+"$lipo" -create -output "$dsym/Contents/Resources/DWARF/libZelvoPlugin_kavrel.dylib" \
+    "${slices[@]/%/.dSYM/Contents/Resources/DWARF/libZelvoPlugin_kavrel.dylib}"
 echo "build-macos/libZelvoPlugin_kavrel.dylib"

@@ -28,13 +28,17 @@ while (($#)); do
 done
 
 # Zig builds its C++ runtime for a target the first time it links C++ for it;
-# one throw-away dylib makes it, and the archives are kept next to the output.
-runtime=$(dirname "$output")/zig-runtime-$arch
+# one throw-away dylib makes it, and the archives are kept next to the output,
+# one set per target. Zig has no headers for a macOS before 11.0, so an older
+# minimum takes the runtime built for 11.0 (see zig-macos.cmake).
+runtime_target=$target
+[[ $(printf '%s\n' "$minimum" 11.0 | sort -V | head -n 1) == 11.0 ]] || runtime_target=${target%%-macos.*}-macos.11.0
+runtime=$(dirname "$output")/zig-runtime-$runtime_target
 if [[ ! -f $runtime/libc++.a || ! -f $runtime/libc++abi.a ]]; then
     mkdir -p "$runtime"
     echo 'int zelvo_runtime_probe() { return 0; }' > "$runtime/probe.cpp"
     ZIG_GLOBAL_CACHE_DIR=$runtime/cache ZIG_LOCAL_CACHE_DIR=$runtime/cache \
-        "$zig" c++ -target "$target" -shared -o "$runtime/probe.dylib" "$runtime/probe.cpp"
+        "$zig" c++ -target "$runtime_target" -shared -o "$runtime/probe.dylib" "$runtime/probe.cpp"
     for archive in libc++.a libc++abi.a libcompiler_rt.a; do
         found=$(find "$runtime/cache" -name "$archive" | head -n 1)
         [[ -n "$found" ]] || { echo "zig-macos-link: Zig built no $archive" >&2 && exit 1; }
@@ -42,6 +46,14 @@ if [[ ! -f $runtime/libc++.a || ! -f $runtime/libc++abi.a ]]; then
     done
 fi
 
-exec "$lld" -arch "$arch" -platform_version macos "$minimum" "$minimum" -dylib -o "$output" \
+# The runtime built for 11.0 is linked into a plug-in for an older macOS on
+# purpose (the plug-in serves its one newer call): the linker's notice of each
+# such object is dropped, every other message kept.
+runtime_notice="^ld64.lld[^:]*: warning: .*/zig-runtime-$runtime_target/.* has version 11\\.0\\.0, which is newer than target minimum of $minimum\$"
+status=0
+messages=$("$lld" -arch "$arch" -platform_version macos "$minimum" "$minimum" -dylib -o "$output" \
     -install_name "@rpath/$(basename "$output")" -dead_strip -adhoc_codesign "${options[@]}" "${inputs[@]}" \
-    "$runtime/libc++.a" "$runtime/libc++abi.a" "$runtime/libcompiler_rt.a" "$zig_lib/libc/darwin/libSystem.11.tbd"
+    "$runtime/libc++.a" "$runtime/libc++abi.a" "$runtime/libcompiler_rt.a" "$zig_lib/libc/darwin/libSystem.11.tbd" \
+    2>&1) || status=$?
+[[ -z $messages ]] || grep -v -e "$runtime_notice" <<<"$messages" >&2 || true
+exit "$status"

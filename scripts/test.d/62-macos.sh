@@ -6,4 +6,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 dylib=$(bash scripts/build-macos.sh | tail -n 1)
-bash tests/macos/check_dylib.sh "$dylib" 11.0
+bash tests/macos/check_dylib.sh "$dylib" arm64=11.0 x86_64=10.13

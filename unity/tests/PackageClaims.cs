@@ -40,6 +40,7 @@ namespace Zelvo.Kavrel.Checks
             new Binary("Runtime/Plugins/arm64/libZelvoPlugin_kavrel.so"),
             new Binary("Runtime/Plugins/x86_64/ZelvoPlugin_kavrel.dll",
                        On("Editor: Editor", "CPU: x86_64", "OS: Windows"), On("Standalone: Win64", "CPU: x86_64")),
+            new Binary("Runtime/Plugins/arm64/ZelvoPlugin_kavrel.dll", On("Standalone: Win64", "CPU: ARM64")),
             new Binary("Runtime/Plugins/macOS/libZelvoPlugin_kavrel.dylib",
                        On("Editor: Editor", "CPU: AnyCPU", "OS: OSX"), On("Standalone: OSXUniversal", "CPU: AnyCPU")),
         };

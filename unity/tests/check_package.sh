@@ -37,6 +37,21 @@ for file in "${expected_files[@]}"; do
     grep -qxF "$file" <<<"$listing" || fail "no $file"
 done
 
+tool() { command -v "$1" || command -v "$1-14" || fail "$1 not found (Debian package llvm)"; }
+objdump=$(tool llvm-objdump) nm=$(tool llvm-nm)
+# Shipped stripped: no debug sections, no ELF symbol table beyond the dynamic
+# one, no Mach-O debug map; the debug information stays beside the build.
+stripped() {
+    local binary=$1 built=$2 sections
+    sections=$("$objdump" -h "$binary" | awk '{print $2}')
+    grep -qi 'debug_' <<<"$sections" && fail "$binary carries debug sections"
+    grep -qx '\.symtab' <<<"$sections" && fail "$binary carries a symbol table"
+    if [[ "$binary" == *.dylib ]] && "$nm" -a "$binary" 2>/dev/null | awk '$2 == "-"' | grep -q .; then
+        fail "$binary carries a debug map"
+    fi
+    [[ -e "$built.debug" || -e "$built.dSYM" ]] || fail "no debug information beside $built"
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tar xzf "$tarball" -C "$work"
@@ -45,6 +60,7 @@ for pair in "${binaries[@]}"; do
     grep -qxF "$packed" <<<"$listing" || fail "no $packed"
     cmp -s "$work/$packed" "$built" || fail "$packed is not $built as its build made it"
     cmp -s "$work/$packed.meta" "$source/${pair%%=*}.meta" || fail "$packed.meta is not the package's own"
+    stripped "$work/$packed" "$built"
 done
 
 expected_metas=$(cd "$source" && find . -name '*.meta' | sed 's|^\./|package/|' | sort)
