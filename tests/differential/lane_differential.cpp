@@ -127,7 +127,7 @@ struct Player {
 };
 
 // How the block reaches the instrument.
-enum class Layout { separate, inPlace, planarInPlace, planarShifted, planarSharedOutput };
+enum class Layout { separate, inPlace, planarInPlace, planarShifted, planarSharedOutput, planarOutputsApart };
 
 struct Counts {
     long blocks = 0;  // lane-against-voice comparisons, one per block and copy
@@ -153,7 +153,7 @@ public:
     {
         for (int block = 0; block < kBlocksPerSession; block++) {
             events();
-            const Layout layout = static_cast<Layout>(random.nextBelow(5));
+            const Layout layout = static_cast<Layout>(random.nextBelow(6));
             const int frames = static_cast<int>(random.nextBelow(static_cast<uint32_t>(blockSize) + 3));
             const std::string fault = layout == Layout::separate || layout == Layout::inPlace
                                           ? hostBlock(frames, layout == Layout::inPlace)
@@ -242,7 +242,7 @@ private:
 
     // The instrument on the host's own planar buffers, which overlap: inputs
     // and outputs the same memory, outputs a few frames into the inputs, or
-    // two outputs in one buffer.
+    // two outputs in one buffer, over the inputs or apart from them.
     std::string planarBlock(int frames, Layout layout)
     {
         const int shift = layout == Layout::planarShifted ? 1 + static_cast<int>(random.nextBelow(7)) : 0;
@@ -253,12 +253,13 @@ private:
             for (float& s : input.samples[c]) s = sample(random, wildness);
         }
         std::vector<PlanarBlock> memories;
+        const bool apart = layout == Layout::planarOutputsApart;
         for (auto& p : players) {
-            memories.push_back(input);
+            memories.push_back(apart ? PlanarBlock(6, frames, -3.0f) : input);
             PlanarBlock& memory = memories.back();
-            std::vector<float*> in = memory.at(0);
+            std::vector<float*> in = apart ? input.at(0) : memory.at(0);
             std::vector<float*> out = memory.at(shift);
-            if (layout == Layout::planarSharedOutput) out[kept - 1] = out[0];
+            if (layout == Layout::planarSharedOutput || apart) out[kept - 1] = out[0];
             forceRenderPath(p->path);
             p->poly().computeChannels(frames, in.data(), out.data(), kept);
         }
