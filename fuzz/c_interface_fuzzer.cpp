@@ -16,11 +16,20 @@
 
 namespace {
 
-// Per input, so that one input stays quick: processed frames, voice
-// initialisations (each resets every voice) and contexts made.
-constexpr long kFrameBudget = 40000;
+// The work one input may ask for, so that every input stays quick and the
+// fuzzer tries many of them: host samples the harness fills and checks and
+// samples the voices render (six channels per voice and frame). The call
+// that crosses it is the last.
+constexpr long kWorkBudget = 100000;
+// Voice initialisations (each resets every voice) and contexts made: making
+// a context with voices costs more than most scripts' calls together.
 constexpr int kVoiceInitBudget = 10;
-constexpr int kContextBudget = 6;
+constexpr int kContextBudget = 4;
+
+// The harness's own loops over host samples: their coverage tells the fuzzer
+// nothing about the plug-in, and tracing their comparisons would cost most of
+// an input's time.
+#define HARNESS_LOOP __attribute__((no_sanitize("coverage")))
 
 [[noreturn]] void broken(const char* promise)
 {
@@ -47,16 +56,36 @@ struct Context {
     }
 };
 
-void process(Context& context, call_script::Reader& in, long& budget)
+HARNESS_LOOP void fillInput(std::vector<float>& input, bool wild)
+{
+    for (size_t i = 0; i < input.size(); i++) {
+        input[i] = wild && i % 97 == 0 ? NAN : static_cast<float>(i % 17) / 8.0f - 1.0f;
+    }
+}
+
+HARNESS_LOOP void checkOutput(const std::vector<float>& after, const std::vector<float>& before, int processed,
+                              int channels)
+{
+    const size_t heard = static_cast<size_t>(processed) * static_cast<size_t>(channels);
+    for (size_t i = heard; i < after.size(); i++) {
+        if (floatBits(after[i]) != floatBits(before[i])) broken("host frames beyond the processed ones stay untouched");
+    }
+    for (size_t i = 0; i < heard; i++) {
+        if (static_cast<int>(i % static_cast<size_t>(channels)) >= 6 && after[i] != 0.0f) {
+            broken("host channels beyond the six outputs are silent");
+        }
+    }
+}
+
+// Returns the work it took.
+long process(Context& context, call_script::Reader& in)
 {
     const int frames = in.frames();
     const int channels = in.channels();
     const uint8_t flags = in.byte();
     const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
     std::vector<float> input(samples);
-    for (size_t i = 0; i < samples; i++) {
-        input[i] = (flags & call_script::kWildInput) && i % 97 == 0 ? NAN : static_cast<float>(i % 17) / 8.0f - 1.0f;
-    }
+    fillInput(input, flags & call_script::kWildInput);
     std::vector<float> output(samples, -7.0f);
     const std::vector<float> before = (flags & call_script::kInPlace) ? input : output;
     float* out = (flags & call_script::kInPlace) ? input.data() : output.data();
@@ -66,16 +95,8 @@ void process(Context& context, call_script::Reader& in, long& budget)
 
     const bool nothing = inBuffer == nullptr || outBuffer == nullptr || context.blockSize < 1;
     const int processed = nothing ? 0 : std::min(frames, context.blockSize);
-    budget -= processed;
-    const std::vector<float>& after = (flags & call_script::kInPlace) ? input : output;
-    for (size_t i = static_cast<size_t>(processed) * static_cast<size_t>(channels); i < samples; i++) {
-        if (floatBits(after[i]) != floatBits(before[i])) broken("host frames beyond the processed ones stay untouched");
-    }
-    for (size_t i = 0; i < static_cast<size_t>(processed) * static_cast<size_t>(channels); i++) {
-        if (static_cast<int>(i % static_cast<size_t>(channels)) >= 6 && after[i] != 0.0f) {
-            broken("host channels beyond the six outputs are silent");
-        }
-    }
+    checkOutput((flags & call_script::kInPlace) ? input : output, before, processed, channels);
+    return static_cast<long>(samples) + frames + 6L * processed * std::max(context.voices, 1);
 }
 
 void checkParameter(const Context& context, int index, const float* written)
@@ -99,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int blockSize = in.blockSize();
         contexts[i].create(blockSize, in.voices());
     }
-    long budget = kFrameBudget;
+    long work = 0;
     int inits = 0;
     int made = count;
-    for (size_t call = 0; call < call_script::kMaxCalls && !in.done() && budget > 0; call++) {
+    for (size_t call = 0; call < call_script::kMaxCalls && !in.done() && work < kWorkBudget; call++) {
         const uint8_t code = in.byte();
         Context& context = contexts[(code & 1) % count];
         ZelvoContext* c = context.handle;
@@ -116,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case call_script::Process:
-            process(context, in, budget);
+            work += process(context, in);
             break;
         case call_script::SetParameter: {
             const int index = in.i32();

@@ -10,7 +10,8 @@
 // A sequence of entry-point calls on one or two contexts, as bytes: the C
 // interface fuzzer reads it, the corpus generator writes it. Every byte string
 // is a valid script (missing bytes read as zero), and the sizes it can ask for
-// are bounded so that no script exhausts memory.
+// are bounded so that no script exhausts memory; the fuzzer bounds the work
+// of a whole script.
 namespace call_script {
 
 enum Op : uint8_t {
@@ -36,6 +37,7 @@ constexpr uint8_t kNullOutput = 4;
 constexpr uint8_t kWildInput = 8;
 
 constexpr int kMaxFrames = 9000;
+constexpr int kShortBlock = 300;
 constexpr int kMaxChannels = 16;
 constexpr int kMaxVoices = 9;
 constexpr size_t kMaxCalls = 512;
@@ -63,14 +65,22 @@ public:
         return floatFromBits(pattern);
     }
 
-    // -1..8192, or 65536 now and then.
+    // -1..8192 as written, 65536 for 0xFFFF, and from any other value a
+    // short block (-1..kShortBlock), as most hosts use: random bytes ask for
+    // short blocks far more often than for long ones.
     int blockSize()
     {
         const uint16_t raw = u16();
-        return raw == 0xFFFF ? 65536 : static_cast<int>(raw % 8194) - 1;
+        if (raw == 0xFFFF) return 65536;
+        return raw <= 8193 ? raw - 1 : static_cast<int>(raw % (kShortBlock + 2)) - 1;
     }
     int voices() { return static_cast<int>(byte() % (kMaxVoices + 3)) - 2; }
-    int frames() { return static_cast<int>(u16() % (kMaxFrames + 1)); }
+    // 0..kMaxFrames as written, and from any larger value 0..kShortBlock.
+    int frames()
+    {
+        const uint16_t raw = u16();
+        return raw <= kMaxFrames ? raw : static_cast<int>(raw % (kShortBlock + 1));
+    }
     int channels() { return byte() % (kMaxChannels + 1); }
 
 private:

@@ -193,8 +193,8 @@ void writeCallScripts(const std::string& dir)
 
     Writer longBlock = startedContext(8192, 5, 192000);
     longBlock.keyOn(0, 0, 100, 64);
-    longBlock.process(0, 8192, 6, 0);
     longBlock.process(0, 9000, 1, call_script::kNullOutput);
+    longBlock.process(0, 8192, 6, 0);
     scripts.emplace_back("long-block", longBlock);
 
     Writer lifecycle;

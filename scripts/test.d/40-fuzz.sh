@@ -2,12 +2,15 @@
 # Builds the fuzz targets with clang in build-fuzz, writes their seed corpora
 # with the library's own writer, and runs each for a bounded time
 # (ZELVO_FUZZ_SECONDS, 30 by default; set it higher for a longer run on
-# demand). Any crash, sanitizer report or broken check fails the stage; the
-# input that caused it is kept in build-fuzz/findings/<target>/.
+# demand) on ZELVO_FUZZ_WORKERS processes at once (one per core, at most 8),
+# which share one corpus and pick up each other's finds. Any crash, sanitizer
+# report or broken check fails the stage; the input that caused it is kept
+# in build-fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 seconds=${ZELVO_FUZZ_SECONDS:-30}
 jobs=$(nproc)
+workers=${ZELVO_FUZZ_WORKERS:-$(( jobs < 8 ? jobs : 8 ))}
 
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz -j "$jobs"
@@ -24,23 +27,31 @@ for target in json_description_fuzzer:json parameter_metadata_fuzzer:metadata c_
     seed=${target##*:}
     corpus=build-fuzz/corpus/$fuzzer
     findings=build-fuzz/findings/$fuzzer
-    rm -rf "$corpus"
+    rm -rf "$corpus" build-fuzz/$fuzzer.*.log
     mkdir -p "$corpus" "$findings"
     cp "$seeds/$seed"/* "$corpus"/
-    log=build-fuzz/$fuzzer.log
     # The plug-in prints a line per stolen voice: standard output is closed.
-    if build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-           -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" > "$log" 2>&1; then
-        result=ok
-    else
-        result=FAILED
-        status=1
-        tail -n 60 "$log"
-    fi
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    pids=()
+    for worker in $(seq "$workers"); do
+        build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+            -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
+            > "build-fuzz/$fuzzer.$worker.log" 2>&1 &
+        pids+=("$!")
+    done
+    result=ok
+    for worker in $(seq "$workers"); do
+        if ! wait "${pids[worker - 1]}"; then
+            result=FAILED
+            status=1
+            tail -n 60 "build-fuzz/$fuzzer.$worker.log"
+        fi
+    done
+    counts=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/$fuzzer.*.log)
+    executions=$(echo "$counts" | awk '{ sum += $1 } END { print sum }')
     files=$(find "$corpus" -type f | wc -l)
     bytes=$(du -sb "$corpus" | cut -f1)
-    echo "$fuzzer: $result, ${executions:-?} executions in ${seconds} s, corpus $files inputs ($bytes bytes)," \
+    echo "$fuzzer: $result, ${executions:-?} executions in ${seconds} s on $workers workers" \
+         "($(echo $counts | tr ' ' '/') each), corpus $files inputs ($bytes bytes)," \
          "$(find "$seeds/$seed" -type f | wc -l) seeds"
 done
 exit "$status"

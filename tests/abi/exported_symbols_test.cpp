@@ -92,10 +92,15 @@ TEST(ExportedSymbols, the_plugin_loads_with_glibc_2_31_and_no_shared_cpp_runtime
     const std::vector<std::string> needed = neededVersions(ZELVO_PLUGIN_PATH);
     ASSERT_FALSE(needed.empty()) << "readelf lists no needed symbol versions";
     for (const auto& version : needed) EXPECT_TRUE(loadsWithGlibc231(version)) << "needs " << version;
-    for (const auto& name : neededLibraries(ZELVO_PLUGIN_PATH)) {
+    const std::vector<std::string> libraries = neededLibraries(ZELVO_PLUGIN_PATH);
+    for (const auto& name : libraries) {
         EXPECT_EQ(name.find("libstdc++"), std::string::npos) << "needs " << name;
         EXPECT_EQ(name.find("libgcc_s"), std::string::npos) << "needs " << name;
     }
+    // The thread functions bound to their oldest versions live in
+    // libpthread.so.0 before glibc 2.34: without it they do not resolve there.
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libpthread.so.0"), libraries.end())
+        << "libpthread.so.0 is not among the needed libraries";
 }
 #endif
 

@@ -163,9 +163,14 @@ TEST(DiagnosticLines, NoteStormOnAFullStdoutPipeFinishesDroppingEveryLineWithout
     }
     audio.join();
 
+    // Standard output is put back before anything is reported: a failure
+    // printed into the full pipe would wait there for good.
+    const uint64_t dropped = droppedDiagnosticLines() - droppedBefore;
+    const size_t arrived = stdoutPipe->drain().size();
+    stdoutPipe.reset();
     const uint64_t lines = (kNotes - 4) + kNotes / 8 + kNotes / 100;
-    EXPECT_EQ(droppedDiagnosticLines() - droppedBefore, lines);
-    EXPECT_EQ(stdoutPipe->drain().size(), held) << "a line, or part of one, went into the full pipe";
+    EXPECT_EQ(dropped, lines);
+    EXPECT_EQ(arrived, held) << "a line, or part of one, went into the full pipe";
     EXPECT_EQ(allocations, 0u);
 }
 

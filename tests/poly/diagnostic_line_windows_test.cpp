@@ -88,13 +88,22 @@ public:
 
     void detachStdout() { SetStdHandle(STD_OUTPUT_HANDLE, nullptr); }
 
+    // Standard output a handle that was closed since: every call on it fails
+    // and sets the thread's last error.
+    void pointAtClosedHandle()
+    {
+        const HANDLE gone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        CloseHandle(gone);
+        SetStdHandle(STD_OUTPUT_HANDLE, gone);
+    }
+
 private:
     HANDLE saved;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
 };
 
-enum class Before { nothing, fill, closeReader, noStdout };
+enum class Before { nothing, fill, closeReader, noStdout, closedHandle };
 
 struct LineCase {
     const char* name;
@@ -124,6 +133,7 @@ TEST_P(DiagnosticLineOnWindows, GoesOutWholeOrIsDroppedAndCountedWithoutWaiting)
     if (c.before == Before::fill) held = out.fill();
     if (c.before == Before::closeReader) out.closeReader();
     if (c.before == Before::noStdout) out.detachStdout();
+    if (c.before == Before::closedHandle) out.pointAtClosedHandle();
 
     const uint64_t droppedBefore = droppedDiagnosticLines();
     // A write that waited for the reader would never return: it is given ten
@@ -140,7 +150,7 @@ TEST_P(DiagnosticLineOnWindows, GoesOutWholeOrIsDroppedAndCountedWithoutWaiting)
     EXPECT_EQ(written.get(), static_cast<DWORD>(ERROR_INVALID_FUNCTION)) << "the caller's last error changed";
     EXPECT_EQ(droppedDiagnosticLines() - droppedBefore, c.arrives ? 0u : 1u);
 
-    if (c.before == Before::closeReader || c.before == Before::noStdout) return;
+    if (c.before == Before::closeReader || c.before == Before::noStdout || c.before == Before::closedHandle) return;
     const std::string arrived = out.drain();
     ASSERT_EQ(arrived.size(), held + (c.arrives ? c.line.size() : 0));
     EXPECT_EQ(arrived.substr(held), c.arrives ? c.line : std::string());
@@ -154,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"FullPipe", Before::fill, kSteal, false, false},
                     LineCase{"PipeWithoutReader", Before::closeReader, kSteal, false, false},
                     LineCase{"NoStandardOutput", Before::noStdout, kSteal, false, false},
+                    LineCase{"ClosedStandardOutputHandle", Before::closedHandle, kSteal, false, false},
                     LineCase{"LongerThanThePipeBuffer", Before::nothing, std::string(kPipeSize + 1, 'x'), false,
                              true}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });

@@ -257,25 +257,30 @@ TEST(VoiceLanesKeptChannels, a_silent_input_leaves_every_peak_and_release_as_the
 }
 
 // Buffers the lanes cannot render in runs go voice by voice, with the same
-// result as forcing that path.
+// result as forcing that path: outputs over the inputs (from the same frame
+// or a few frames in), and outputs apart from the inputs; in each, two
+// outputs share one buffer as well.
 TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
 {
     constexpr int kFrames = 200;
+    constexpr int kApart = -1;
     Session session(9, true);
     session.both([](mydsp_poly& poly) {
         for (int v = 0; v < 9; v++) poly.keyOn(0, 50 + v, 100);
     });
     NoiseSource noise(11u);
-    for (int shift : {0, 3}) {
+    for (int shift : {0, 3, kApart}) {
         SCOPED_TRACE(shift);
         PlanarBlock memory(6, kFrames + 8);
         fillInput(memory, noise, false);
+        PlanarBlock inputs(6, kFrames);
+        fillInput(inputs, noise, false);
         PlanarBlock copy = memory;
-        std::vector<float*> in = memory.at(0);
-        std::vector<float*> out = memory.at(shift);
-        std::vector<float*> copyIn = copy.at(0);
-        std::vector<float*> copyOut = copy.at(shift);
-        // Two outputs in one buffer as well.
+        PlanarBlock copyInputs = inputs;
+        std::vector<float*> in = shift == kApart ? inputs.at(0) : memory.at(0);
+        std::vector<float*> out = memory.at(std::max(shift, 0));
+        std::vector<float*> copyIn = shift == kApart ? copyInputs.at(0) : copy.at(0);
+        std::vector<float*> copyOut = copy.at(std::max(shift, 0));
         out[4] = out[3];
         copyOut[4] = copyOut[3];
         session.lanes.compute(kFrames, in.data(), out.data());

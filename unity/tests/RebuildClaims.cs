@@ -201,6 +201,9 @@ namespace Zelvo.Kavrel.Checks
                 Tuple.Create("controller 123 releases everything", 4,
                              new[] { ZelvoEvent.NoteOn(60, 1), ZelvoEvent.ControlChange(123, 0), ZelvoEvent.NoteOn(61, 1) },
                              new[] { 61 }),
+                Tuple.Create("controller 120 releases everything", 4,
+                             new[] { ZelvoEvent.NoteOn(60, 1), ZelvoEvent.ControlChange(120, 0), ZelvoEvent.NoteOn(61, 1) },
+                             new[] { 61 }),
                 Tuple.Create("controller 64 changes nothing", 2,
                              new[] { ZelvoEvent.NoteOn(60, 1), ZelvoEvent.ControlChange(64, 127) }, new[] { 60 }),
                 Tuple.Create("a soft all-notes-off releases everything", 2,
@@ -239,6 +242,25 @@ namespace Zelvo.Kavrel.Checks
             panic.Record(ZelvoEvent.SetParameter(0, 1f));
             panic.BlockStarting();
             Check.Equal(0, panic.HeldNotes, "notes after a second press");
+
+            // Only the value 1 presses it.
+            var otherValue = new ZelvoInstrumentMemory(4);
+            otherValue.Record(ZelvoEvent.NoteOn(60, 1));
+            otherValue.Record(ZelvoEvent.SetParameter(ZelvoParameter.Panic, 2f));
+            otherValue.BlockStarting();
+            Check.Equal(1, otherValue.HeldNotes, "notes after the Panic zone was written 2");
+        }
+
+        [Claim("a memory taken over for fewer voices keeps the newest held notes that fit, oldest first")]
+        public static void MemoryForFewerVoicesKeepsTheNewestNotes()
+        {
+            var previous = new ZelvoInstrumentMemory(4);
+            foreach (int pitch in new[] { 60, 62, 64, 65 })
+                previous.Record(ZelvoEvent.NoteOn(pitch, 1));
+            var smaller = new ZelvoInstrumentMemory(2, previous);
+            Check.Equal(2, smaller.HeldNotes, "held notes on two voices");
+            Check.Equal(64, smaller.HeldPitch(0), "the older note kept");
+            Check.Equal(65, smaller.HeldPitch(1), "the newest note kept");
         }
     }
 }
