@@ -13,7 +13,8 @@ template <typename T>
 T& builtForever()
 {
     alignas(T) static unsigned char storage[sizeof(T)];
-    return *new (storage) T();
+    static T* const object = new (storage) T();
+    return *object;
 }
 
 }  // namespace

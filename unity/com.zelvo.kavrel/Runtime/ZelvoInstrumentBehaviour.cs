@@ -269,17 +269,17 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool NoteOnAt(double dspTime, int pitch, int velocity = 100, int channel = 0)
         {
-            return EnqueueAt(dspTime, ZelvoEvent.NoteOn(pitch, velocity, channel));
+            return ScheduleAt(dspTime, ZelvoEvent.NoteOn(pitch, velocity, channel));
         }
 
         public bool NoteOffAt(double dspTime, int pitch, int velocity = 0, int channel = 0)
         {
-            return EnqueueAt(dspTime, ZelvoEvent.NoteOff(pitch, velocity, channel));
+            return ScheduleAt(dspTime, ZelvoEvent.NoteOff(pitch, velocity, channel));
         }
 
         public bool ControlChangeAt(double dspTime, int controller, int value, int channel = 0)
         {
-            return EnqueueAt(dspTime, ZelvoEvent.ControlChange(controller, value, channel));
+            return ScheduleAt(dspTime, ZelvoEvent.ControlChange(controller, value, channel));
         }
 
         /// <summary>
@@ -288,7 +288,7 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool AllNotesOffAt(double dspTime, bool hard)
         {
-            return EnqueueAt(dspTime, ZelvoEvent.AllNotesOff(hard));
+            return ScheduleAt(dspTime, ZelvoEvent.AllNotesOff(hard));
         }
 
         /// <summary>
@@ -296,12 +296,12 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool SetParameterAt(double dspTime, ZelvoParameter parameter, float value)
         {
-            return HasParameter(parameter) && EnqueueAt(dspTime, ZelvoEvent.SetParameter(parameter, value));
+            return HasParameter(parameter) && ScheduleAt(dspTime, ZelvoEvent.SetParameter(parameter, value));
         }
 
         public bool SetParameterAt(double dspTime, int index, float value)
         {
-            return EnqueueAt(dspTime, ZelvoEvent.SetParameter(index, value));
+            return ScheduleAt(dspTime, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>
@@ -347,7 +347,11 @@ namespace Zelvo.Kavrel
             return !unavailable && Volatile.Read(ref events).TryEnqueue(item);
         }
 
-        private bool EnqueueAt(double dspTime, ZelvoEvent item)
+        /// <summary>
+        /// Any call, made at the frame of <paramref name="dspTime"/> (see
+        /// NoteOnAt). False when the time is not finite or the queue is full.
+        /// </summary>
+        public bool ScheduleAt(double dspTime, ZelvoEvent item)
         {
             return !double.IsNaN(dspTime) && !double.IsInfinity(dspTime) && Enqueue(item.At(dspTime));
         }
@@ -510,7 +514,8 @@ namespace Zelvo.Kavrel
             stallSeconds = Math.Max(MinimumStall, rate > 0 ? (double)StallBuffers * bufferLength / rate : 0);
             ZelvoInstrument created = null;
             try {
-                // Room for every timed call that can be due in one block.
+                // Room for every timed call the queue can hand over, however
+                // far ahead it is due.
                 if (scheduled == null)
                     scheduled = new ZelvoSchedule<double>(events.Capacity);
                 created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices, scheduled.Capacity);

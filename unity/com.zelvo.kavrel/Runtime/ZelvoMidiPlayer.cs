@@ -133,7 +133,9 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// Schedules nothing more and silences the instrument at once.
+        /// Schedules nothing more and silences the instrument at once. The
+        /// silence is the instrument's hard all-notes-off: it also discards the
+        /// notes other scripts have queued or scheduled on that instrument.
         /// </summary>
         public void Stop()
         {
@@ -167,7 +169,7 @@ namespace Zelvo.Kavrel
             long frame;
             ZelvoMidiEvent midiEvent;
             while (schedule.TryPeek(horizon, out frame, out midiEvent)) {
-                if (!Send(midiEvent.Call, startDspTime + (double)frame / rate)) {
+                if (!instrument.ScheduleAt(startDspTime + (double)frame / rate, midiEvent.Call)) {
                     RetriedEvents++;
                     return;
                 }
@@ -175,17 +177,6 @@ namespace Zelvo.Kavrel
             }
         }
 
-        private bool Send(ZelvoEvent call, double dspTime)
-        {
-            switch (call.Kind) {
-            case ZelvoEventKind.NoteOn:
-                return instrument.NoteOnAt(dspTime, call.Number, call.Amount, call.Channel);
-            case ZelvoEventKind.NoteOff:
-                return instrument.NoteOffAt(dspTime, call.Number, call.Amount, call.Channel);
-            default:
-                return instrument.ControlChangeAt(dspTime, call.Number, call.Amount, call.Channel);
-            }
-        }
     }
 }
 #endif

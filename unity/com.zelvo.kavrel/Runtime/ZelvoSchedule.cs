@@ -27,7 +27,9 @@ namespace Zelvo.Kavrel
             order = new long[capacity];
             heap = new int[capacity];
             free = new int[capacity];
-            Clear();
+            for (int i = 0; i < capacity; i++)
+                free[i] = capacity - 1 - i;
+            freeCount = capacity;
         }
 
         public int Count { get; private set; }
@@ -96,12 +98,14 @@ namespace Zelvo.Kavrel
             return item;
         }
 
+        /// <summary>
+        /// Drops every waiting call. Costs what is waiting, not the capacity:
+        /// it runs on the audio thread when a hard stop arrives.
+        /// </summary>
         public void Clear()
         {
-            Array.Clear(items, 0, items.Length);
-            for (int i = 0; i < free.Length; i++)
-                free[i] = free.Length - 1 - i;
-            freeCount = free.Length;
+            for (int i = 0; i < Count; i++)
+                free[freeCount++] = heap[i];
             Count = 0;
         }
 
