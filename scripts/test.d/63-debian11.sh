@@ -39,7 +39,7 @@ flock -x 9
 
 root_ready() {
     [[ -f "$stamp" && "$(cat "$stamp")" == "bullseye $packages" ]] &&
-        in_root ldd --version 2>/dev/null | head -n 1 | grep -q ' 2\.31$'
+        in_root ldd --version 2>/dev/null | awk 'NR == 1 && / 2\.31$/ { ok = 1 } END { exit !ok }'
 }
 if ! root_ready; then
     echo "making the Debian 11 root in $chroot_dir (debootstrap)"

@@ -23,13 +23,19 @@ compile() {
     "$root/cmake/toolchains/zig-c++" -target x86_64-windows-gnu -std=c++17 -O2 -ffp-contract=off -fno-fast-math \
         -DZELVO_NO_FLOAT_FROM_CHARS -I"$gtest" -I"$gtest/include" -I"$root" -I"$root/include" -c "$1" -o "$2"
 }
+compiles=()
 for part in gtest-all gtest_main; do
-    [[ -f "$check/$part.o" ]] || compile "$gtest/src/$part.cc" "$check/$part.o" 2> /dev/null &
+    [[ -f "$check/$part.o" ]] && continue
+    compile "$gtest/src/$part.cc" "$check/$part.o" &
+    compiles+=($!)
 done
 for source in json/c_numbers.cpp json/c_numbers_windows.cpp json/format_number.cpp tests/json/c_numbers_test.cpp; do
     compile "$root/$source" "$check/own/$(basename "$source" .cpp).o" &
+    compiles+=($!)
 done
-wait
+for compile_job in "${compiles[@]}"; do
+    wait "$compile_job" || { echo "a compile of the number tests failed" >&2; exit 1; }
+done
 # Zig's first link for x86_64 also builds its runtime, with notices about its own sources.
 "$root/cmake/toolchains/zig-c++" -target x86_64-windows-gnu -o "$check/number_texts.exe" "$check"/*.o "$check"/own/*.o \
     > "$check/link.log" 2>&1 || { cat "$check/link.log" >&2; exit 1; }

@@ -45,13 +45,14 @@ for arch in arm64 x86_64; do
     [[ -n "$signature" ]] || fail "$arch has no LC_CODE_SIGNATURE"
     # Apple silicon refuses a page whose hash the signature does not hold:
     # the strip after the link must have signed the slice afresh.
-    pages=$(python3 "$here/code_signature_pages.py" "$dylib" "$arch") || fail "$arch: $pages"
+    pages=$(python3 "$here/code_signature_pages.py" "$dylib" "$arch" 2>&1) || fail "$arch: $pages"
     echo "signature pages: $pages"
     # Shipped stripped: the debug map stays in the build's .dSYM.
     stabs=$("$nm" -a --arch="$arch" "$dylib" | awk '$2 == "-"' | wc -l)
     locals=$("$nm" -m --defined-only --arch="$arch" "$dylib" | grep -c 'non-external' || true)
     echo "debug map entries: $stabs, local symbols: $locals"
     ((stabs == 0)) || fail "$arch still carries its debug map"
+    ((locals == 0)) || fail "$arch keeps local symbols"
     # From macOS 10.14 on the minimum is in LC_BUILD_VERSION; before it, as
     # Apple's linker writes it too, in LC_VERSION_MIN_MACOSX.
     build=$(grep -A5 'cmd LC_BUILD_VERSION' <<<"$headers" | tr -s ' ' | tr '\n' ' ' || true)
@@ -66,7 +67,7 @@ for arch in arm64 x86_64; do
 
     # aligned_alloc came with macOS 10.15; the plug-in serves it itself below that.
     if [[ $(printf '%s\n' "$minimum" 10.15 | sort -V | head -n 1) != 10.15 ]] &&
-        "$nm" -u --arch="$arch" "$dylib" | grep -qx '_aligned_alloc'; then
+        "$nm" -u --arch="$arch" "$dylib" | grep -x '_aligned_alloc' > /dev/null; then
         fail "$arch imports aligned_alloc, which macOS $minimum lacks"
     fi
 
