@@ -28,6 +28,7 @@
 #include "host/unitypolydsp.h"
 #include "support/float_bits.h"
 #include "support/planar_block.h"
+#include "support/voice_state.h"
 #include "zelvo_plugin.h"
 
 namespace {
@@ -67,38 +68,6 @@ float wildValue(Random& random)
 float sample(Random& random, int wildness)
 {
     return static_cast<int>(random.nextBelow(100)) < wildness ? wildValue(random) : random.next();
-}
-
-// Same bits, or both NaN: which operand's NaN a sum or product of two NaNs
-// passes on is left to the compiler.
-bool sameSample(float a, float b)
-{
-    return floatBits(a) == floatBits(b) || (std::isnan(a) && std::isnan(b));
-}
-
-mydsp& oscillatorOf(mydsp_poly& poly, size_t voice)
-{
-    return *static_cast<mydsp*>(poly.voiceTable[voice]->innerDsp);
-}
-
-// Everything of the voices that the next block or the host can see.
-std::string voiceDifference(mydsp_poly& actual, mydsp_poly& expected)
-{
-    for (size_t v = 0; v < expected.voiceTable.size(); v++) {
-        const dsp_voice& a = *actual.voiceTable[v];
-        const dsp_voice& e = *expected.voiceTable[v];
-        const std::string voice = "voice " + std::to_string(v) + ": ";
-        if (a.currentNote != e.currentNote) return voice + "note";
-        if (floatBits(a.peakLevel) != floatBits(e.peakLevel)) return voice + "peak";
-        const mydsp& x = oscillatorOf(actual, v);
-        const mydsp& y = oscillatorOf(expected, v);
-        for (int i = 0; i < 2; i++) {
-            if (!sameSample(x.gainState[i], y.gainState[i])) return voice + "gain state";
-            if (!sameSample(x.freqState[i], y.freqState[i])) return voice + "frequency state";
-            if (!sameSample(x.phaseState[i], y.phaseState[i])) return voice + "phase state";
-        }
-    }
-    return {};
 }
 
 std::string sampleDifference(const std::vector<float>& actual, const std::vector<float>& expected)
@@ -275,7 +244,7 @@ private:
     std::string voiceDifferences()
     {
         for (size_t i = 1; i < players.size(); i++) {
-            const std::string fault = voiceDifference(players[i]->poly(), players[0]->poly());
+            const std::string fault = voiceDifference(players[i]->poly(), players[0]->poly(), sameSample);
             if (!fault.empty()) return describe(i) + fault;
         }
         return {};

@@ -19,6 +19,7 @@
 #include "poly/mydsp_poly.h"
 #include "support/allocation_counter.h"
 #include "support/float_bits.h"
+#include "support/voice_state.h"
 #include "support/noise_source.h"
 #include "support/planar_block.h"
 
@@ -30,11 +31,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Ragged lengths: whole lane runs, partial runs, single frames, past the
 // 4096-frame slice.
 const int kBlockLengths[] = {512, 3, 64, 100, 1, 31, 4097, 257, 8, 13, 96, 7};
-
-mydsp& oscillatorOf(mydsp_poly& poly, int voice)
-{
-    return *static_cast<mydsp*>(poly.voiceTable[voice]->innerDsp);
-}
 
 // Noise with signed zeros, and now and then an infinity or a NaN.
 void fillInput(PlanarBlock& block, NoiseSource& noise, bool extremes)
@@ -50,13 +46,6 @@ void fillInput(PlanarBlock& block, NoiseSource& noise, bool extremes)
     }
 }
 
-// Same bits, or both NaN: which operand's NaN a sum or product of two NaNs
-// passes on is left to the compiler, which may swap the operands of + and *.
-bool sameSample(float a, float b)
-{
-    return floatBits(a) == floatBits(b) || (std::isnan(a) && std::isnan(b));
-}
-
 // The first differing sample of channels [0, channels), described.
 std::string firstDifferenceIn(const PlanarBlock& actual, const PlanarBlock& expected, int channels)
 {
@@ -66,27 +55,6 @@ std::string firstDifferenceIn(const PlanarBlock& actual, const PlanarBlock& expe
                 return describeDifference("channel " + std::to_string(c) + " frame " + std::to_string(f),
                                           actual.samples[c][f], expected.samples[c][f]);
             }
-        }
-    }
-    return {};
-}
-
-// Everything of a voice that the next block or the host can see.
-std::string voiceDifference(mydsp_poly& actual, mydsp_poly& expected)
-{
-    for (size_t v = 0; v < expected.voiceTable.size(); v++) {
-        const dsp_voice& a = *actual.voiceTable[v];
-        const dsp_voice& e = *expected.voiceTable[v];
-        const mydsp& x = oscillatorOf(actual, static_cast<int>(v));
-        const mydsp& y = oscillatorOf(expected, static_cast<int>(v));
-        std::ostringstream out;
-        out << "voice " << v << ": ";
-        if (a.currentNote != e.currentNote) return out.str() + "note";
-        if (floatBits(a.peakLevel) != floatBits(e.peakLevel)) return out.str() + "peak";
-        for (int i = 0; i < 2; i++) {
-            if (floatBits(x.gainState[i]) != floatBits(y.gainState[i])) return out.str() + "gain";
-            if (floatBits(x.freqState[i]) != floatBits(y.freqState[i])) return out.str() + "freq";
-            if (floatBits(x.phaseState[i]) != floatBits(y.phaseState[i])) return out.str() + "phase";
         }
     }
     return {};
@@ -200,7 +168,7 @@ TEST_P(VoiceLanesBitExact, lanes_give_the_voice_by_voice_mix_peaks_notes_and_sta
         for (int c = param.channels; c < 6; c++) {
             ASSERT_EQ(fromLanes.samples[c], std::vector<float>(frames, 5.0f)) << "output " << c << " was written";
         }
-        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
         block++;
     }
 }
@@ -246,7 +214,7 @@ TEST(VoiceLanesKeptChannels, a_silent_input_leaves_every_peak_and_release_as_the
             session.lanes.computeChannels(40, input.channels(), fromLanes.channels(), kept);
             session.perVoice.compute(40, input.channels(), full.channels());
             ASSERT_EQ(firstDifferenceIn(fromLanes, full, kept), "") << "block " << block;
-            ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "") << "block " << block;
+            ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "") << "block " << block;
         }
         // Silenced voices were freed along the way; the check saw both kinds.
         int freed = 0;
@@ -286,7 +254,7 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
         session.lanes.compute(kFrames, in.data(), out.data());
         session.perVoice.compute(kFrames, copyIn.data(), copyOut.data());
         ASSERT_EQ(firstDifferenceIn(memory, copy, 6), "");
-        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice), "");
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
     }
 }
 
