@@ -16,6 +16,7 @@
 extern "C" {
 int __wrap_pthread_once(pthread_once_t* once, void (*routine)());
 int __wrap_fstat64(int descriptor, struct stat64* status);
+int __wrap_fstat(int descriptor, struct stat* status);
 int __wrap__dl_find_object(void* address, dl_find_object* result);
 }
 
@@ -34,7 +35,7 @@ TEST(OlderGlibc, pthread_once_runs_the_routine_once)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(OlderGlibc, fstat64_describes_the_file_as_glibc_does)
+TEST(OlderGlibc, fstat64_and_fstat_describe_the_file_as_glibc_does)
 {
     char path[] = "/tmp/zelvo-fstat-XXXXXX";
     const int descriptor = mkstemp(path);
@@ -47,11 +48,17 @@ TEST(OlderGlibc, fstat64_describes_the_file_as_glibc_does)
     struct stat64 own = {};
     ASSERT_EQ(__wrap_fstat64(descriptor, &wrapped), 0);
     ASSERT_EQ(fstat64(descriptor, &own), 0);
-    close(descriptor);
     EXPECT_EQ(wrapped.st_size, static_cast<off64_t>(text.size()));
     EXPECT_EQ(wrapped.st_ino, own.st_ino);
     EXPECT_EQ(wrapped.st_dev, own.st_dev);
     EXPECT_EQ(wrapped.st_mode, own.st_mode);
+
+    struct stat narrow = {};
+    ASSERT_EQ(__wrap_fstat(descriptor, &narrow), 0);
+    EXPECT_EQ(narrow.st_size, static_cast<off_t>(text.size()));
+    EXPECT_EQ(narrow.st_ino, own.st_ino);
+    EXPECT_EQ(narrow.st_mode, own.st_mode);
+    close(descriptor);
 }
 
 // The unwinder's question, for code of this program and of the C library.
