@@ -35,7 +35,8 @@ cmake --build build-linux-arm64 -j "$jobs" --target ZelvoPlugin_kavrel > /dev/nu
 # lock and used under a shared one, each run in a work folder of its own.
 mkdir -p "$(dirname "$chroot_dir")"
 exec 9> "$chroot_dir.lock"
-flock -x 9
+# A run holding the root for half an hour is stuck: give up rather than wait.
+flock -x -w 1800 9 || { echo "the Debian 11 root stays locked by another run" >&2; exit 1; }
 
 root_ready() {
     [[ -f "$stamp" && "$(cat "$stamp")" == "bullseye $packages" ]] &&
