@@ -11,6 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 seconds=${ZELVO_FUZZ_SECONDS:-30}
 jobs=$(nproc)
 workers=${ZELVO_FUZZ_WORKERS:-$(( jobs < 8 ? jobs : 8 ))}
+source scripts/stage-helpers.sh
 
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz -j "$jobs"
@@ -33,7 +34,9 @@ for target in json_description_fuzzer:json parameter_metadata_fuzzer:metadata c_
     # The plug-in prints a line per stolen voice: standard output is closed.
     pids=()
     for worker in $(seq "$workers"); do
-        build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+        # libFuzzer stops itself at its time; the bound is for a fuzzer stuck past it.
+        stage_timeout $((seconds + 300)) "fuzz, $fuzzer worker $worker" \
+            build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
             -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
             > "build-fuzz/$fuzzer.$worker.log" 2>&1 &
         pids+=("$!")

@@ -9,15 +9,18 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 sessions=${ZELVO_DIFFERENTIAL_SESSIONS:-10000}
+source scripts/stage-helpers.sh
+# A quarter of an hour for the default run, more for longer ones.
+limit=$((sessions > 10000 ? 900 * sessions / 10000 : 900))
 
 cmake --build --preset default --target lane_differential -j "$(nproc)" > /dev/null
 program=build/tests/differential/lane_differential
 log=build/lane_differential
 status=0
 # Standard output carries the instrument's steal lines: discarded.
-"$program" 1000000 "$sessions" > /dev/null 2> "$log.1" &
+stage_timeout "$limit" "differential, seeds from 1000000" "$program" 1000000 "$sessions" > /dev/null 2> "$log.1" &
 first=$!
-"$program" 2000000 "$sessions" > /dev/null 2> "$log.2" &
+stage_timeout "$limit" "differential, seeds from 2000000" "$program" 2000000 "$sessions" > /dev/null 2> "$log.2" &
 second=$!
 wait "$first" || status=1
 wait "$second" || status=1

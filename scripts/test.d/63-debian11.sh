@@ -20,7 +20,12 @@ chroot_dir=${ZELVO_DEBIAN11_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/zelvo/debian11
 mirrors=(${ZELVO_DEBIAN_MIRROR:-http://deb.debian.org/debian http://archive.debian.org/debian})
 packages=g++,libc6-dev,locales,binutils,libgtest-dev,libgmock-dev,g++-aarch64-linux-gnu,libc6-dev-arm64-cross
 stamp=$chroot_dir/etc/zelvo-root
-in_root() { chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+source scripts/stage-helpers.sh
+# Every command in the root is bounded: a build or test stuck there ends the stage.
+in_root() {
+    stage_timeout 1200 "Debian 11 stage, $1 in the root" \
+        chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"
+}
 
 ((EUID == 0)) || { echo "the Debian 11 stage needs root, for debootstrap and chroot" >&2; exit 1; }
 
@@ -47,7 +52,8 @@ if ! root_ready; then
     rm -rf "$chroot_dir.new"
     made=0
     for mirror in "${mirrors[@]}"; do
-        if debootstrap --variant=minbase --include="$packages" bullseye "$chroot_dir.new" "$mirror" \
+        if stage_timeout 1800 "Debian 11 stage, debootstrap from $mirror" \
+            debootstrap --variant=minbase --include="$packages" bullseye "$chroot_dir.new" "$mirror" \
             > "$chroot_dir.log" 2>&1; then
             made=1
             break
@@ -105,24 +111,13 @@ build() {
         $compiler -rdynamic -o $out/test_abi $out/*.o $* -lgmock -lgtest_main -lgtest -pthread -ldl"
 }
 
-passed=0 failed=0 skipped=0
 # Runs one CPU's test_abi and counts its results: run CPU COMMAND...
 run() {
-    local cpu=$1 log
+    local cpu=$1 log status=0
     shift
     log=$(mktemp)
-    local status=0
     "$@" --gtest_brief=1 > "$log" 2>&1 || status=$?
-    count() { sed -n "s/^\[  $1 *\] \([0-9]*\) tests\?[.,].*/\1/p" "$log" | head -n 1; }
-    local p f s
-    p=$(count PASSED) f=$(count FAILED) s=$(count SKIPPED)
-    echo "debian11 $cpu test_abi: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped"
-    awk '/: Skipped$/ { where = $1; getline reason; print "  skipped " where " " reason }' "$log"
-    passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})) skipped=$((skipped + ${s:-0}))
-    if ((status != 0)) || [[ -z "$p" ]]; then
-        cat "$log" >&2
-        ((failed > 0)) || failed=1
-    fi
+    gtest_tally "debian11 $cpu test_abi" "$log" "$status"
     rm -f "$log"
 }
 
@@ -136,7 +131,7 @@ build arm64 "$chroot_dir" aarch64-linux-gnu-g++ -L$gtest_arm64
 # libraries: Debian 11's arm64 glibc, libm and libstdc++ of the cross tools.
 arm64_libraries=$chroot_dir/usr/aarch64-linux-gnu
 echo "arm64 C library: $(qemu-aarch64 -L "$arm64_libraries" "$arm64_libraries/lib/libc.so.6" | head -n 1)"
-run arm64 qemu-aarch64 -L "$arm64_libraries" "$chroot_dir$work/arm64/test_abi"
+run arm64 stage_timeout 900 "Debian 11 stage, arm64 test_abi under qemu" \
+    qemu-aarch64 -L "$arm64_libraries" "$chroot_dir$work/arm64/test_abi"
 
-echo "Debian 11 (glibc 2.31): $passed passed, $failed failed, $skipped skipped"
-((failed == 0))
+gtest_totals "Debian 11 (glibc 2.31)"

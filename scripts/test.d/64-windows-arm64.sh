@@ -41,6 +41,8 @@ done
     > "$check/link.log" 2>&1 || { cat "$check/link.log" >&2; exit 1; }
 source "$root/scripts/wine-prefix.sh" "$check"
 log=$check/number_texts.log
-wine "$check/number_texts.exe" --gtest_brief=1 2>&1 | tr -d '\r' > "$log" || { cat "$log" >&2; exit 1; }
-grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" || { cat "$log" >&2; exit 1; }
-echo "number texts through msvcrt (Zig's x86_64 build under wine): $(sed -n 's/^\[  PASSED  \] //p' "$log")"
+status=0
+stage_timeout 600 "windows-arm64 stage, number texts under wine" wine "$check/number_texts.exe" --gtest_brief=1 2>&1 |
+    tr -d '\r' > "$log" || status=$?
+gtest_tally "number texts through msvcrt (Zig's x86_64 build under wine)" "$log" "$status"
+gtest_verdict

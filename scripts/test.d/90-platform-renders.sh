@@ -15,6 +15,7 @@ windows="$root/build-windows-x64"
 arm64="$root/build-linux-arm64"
 renders="$native/platform-renders"
 windows_bound=1e-6
+source "$root/scripts/stage-helpers.sh"
 mkdir -p "$renders"
 
 # Linux x64, the reference.
@@ -32,7 +33,8 @@ fi
 cmake --build "$windows" -j "$jobs" --target ZelvoPlugin_kavrel score_render > /dev/null
 (
     source "$root/scripts/wine-prefix.sh" "$windows"
-    wine "$windows/tools/score_render/score_render.exe" "$windows/ZelvoPlugin_kavrel.dll" \
+    stage_timeout 600 "platform renders, Windows x64 under wine" \
+        wine "$windows/tools/score_render/score_render.exe" "$windows/ZelvoPlugin_kavrel.dll" \
         "$renders/windows-x64.f32" > /dev/null
 )
 echo "windows-x64 against linux-x64 (bound $windows_bound):"
@@ -41,7 +43,7 @@ echo "windows-x64 against linux-x64 (bound $windows_bound):"
 # Linux arm64 under qemu: the plug-in and the renderer of the arm64 build.
 (cd "$root" && cmake --preset linux-arm64 > /dev/null)
 cmake --build "$arm64" -j "$jobs" --target ZelvoPlugin_kavrel score_render > /dev/null
-qemu-aarch64 -L /usr/aarch64-linux-gnu "$arm64/tools/score_render/score_render" \
-    "$arm64/libZelvoPlugin_kavrel.so" "$renders/linux-arm64.f32" > /dev/null
+stage_timeout 600 "platform renders, Linux arm64 under qemu" qemu-aarch64 -L /usr/aarch64-linux-gnu \
+    "$arm64/tools/score_render/score_render" "$arm64/libZelvoPlugin_kavrel.so" "$renders/linux-arm64.f32" > /dev/null
 echo "linux-arm64 against linux-x64 (identical):"
 "$compare" "$renders/linux-x64.f32" "$renders/linux-arm64.f32" 0
