@@ -1,4 +1,6 @@
 using System;
+using System.IO;
+using System.Linq;
 
 namespace Zelvo.Kavrel.Checks
 {
@@ -67,6 +69,29 @@ namespace Zelvo.Kavrel.Checks
                     Check.Same(0f, instrument.GetParameterMin(instrument.ParameterCount), name + ": past the end");
                     Check.Same(0f, instrument.GetParameterMax(instrument.ParameterCount), name + ": past the end");
                 }
+            }
+        }
+
+        // The header and the binding each write the table down: the C host
+        // answers from the header's inline functions, Score from ZelvoParameterLayout.
+        [Claim("the binding's parameter layout equals the public header's for every voice count")]
+        public static void LayoutEqualsTheHeaders()
+        {
+            int[] voiceCounts = { int.MinValue, -1, 0, 1, 2, 3, 4, 8, 64, int.MaxValue };
+            string[] score = Array.ConvertAll(voiceCounts, voices => "layout " + voices);
+            byte[] header;
+            ReferenceHost.Play(score, out header);
+            byte[] binding;
+            using (var stream = new MemoryStream()) {
+                Score.Play(score, stream);
+                binding = stream.ToArray();
+            }
+            Check.Equal(header.Length, binding.Length, "bytes of the layouts");
+            int size = binding.Length / voiceCounts.Length;
+            Check.Equal(4 * (1 + ZelvoParameterLayout.NameCount), size, "bytes of one layout");
+            for (int i = 0; i < voiceCounts.Length; i++) {
+                Check.SameBytes(header.Skip(i * size).Take(size).ToArray(), binding.Skip(i * size).Take(size).ToArray(),
+                                voiceCounts[i] + " voices: the count, then the index of Panic, Freq and Volume");
             }
         }
 

@@ -16,10 +16,13 @@ namespace Zelvo.Kavrel.Checks
     //   ctrl CHANNEL CONTROLLER VALUE  alloff HARD
     //   at FRAME CALL                  (any of the five calls above, scheduled
     //                                   for that frame of the instrument's clock)
+    //   layout VOICES                  (needs no instrument)
     //
     // Written to the output, as little-endian floats: each processed buffer
     // after the call (split: the input, then the output), value, min and max
-    // for get, and sample rate, input and output channels for query.
+    // for get, sample rate, input and output channels for query, and for
+    // layout the parameter count of that voice count, then the index of each
+    // ZelvoParameter in its order (-1 where there is none).
     public static class Score
     {
         public static void Play(string[] lines, Stream output)
@@ -63,6 +66,13 @@ namespace Zelvo.Kavrel.Checks
                     case "at":
                         instrument.ScheduleAt(long.Parse(word[1], CultureInfo.InvariantCulture), Call(word, 2, line));
                         break;
+                    case "layout": {
+                        int voices = Int(word[1]);
+                        writer.Write((float)ZelvoParameterLayout.Count(voices));
+                        for (int name = 0; name < ZelvoParameterLayout.NameCount; name++)
+                            writer.Write((float)ZelvoParameterLayout.IndexOf((ZelvoParameter)name, voices));
+                        break;
+                    }
                     case "get":
                         writer.Write(instrument.GetParameter(Int(word[1])));
                         writer.Write(instrument.GetParameterMin(Int(word[1])));

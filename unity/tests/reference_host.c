@@ -203,6 +203,12 @@ int main(int argc, char** argv)
             free(result);
         } else if (strcmp(op, "at") == 0 && sscanf(line, "%*s %lld %n", &frame, &taken) == 1 &&
                    schedule(frame, line + taken)) {
+        } else if (strcmp(op, "layout") == 0 && sscanf(line, "%*s %d", &a) == 1) {
+            /* The header's own table, in its enumeration's order. */
+            float layout[1 + ZELVO_PARAMETER_VOLUME + 1] = {(float)Zelvo_parameterCount(a)};
+            for (int p = 0; p <= ZELVO_PARAMETER_VOLUME; p++)
+                layout[1 + p] = (float)Zelvo_parameterIndex(a, (ZelvoParameter)p);
+            writeFloats(output, layout, 1 + ZELVO_PARAMETER_VOLUME + 1);
         } else if (strcmp(op, "get") == 0 && sscanf(line, "%*s %d", &a) == 1) {
             float reading[3] = {api.getParameterValue(context, a), api.getParamMin(context, a),
                                 api.getParamMax(context, a)};
