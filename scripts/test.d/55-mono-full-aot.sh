@@ -48,6 +48,8 @@ while ((${#todo[@]})); do
     name=$(basename "$file")
     [[ -e "$work/$name" ]] && continue
     cp "$file" "$work/"
+    # Its debug symbols too, for line numbers in a failure's stack.
+    [[ -e "$file.mdb" ]] && cp "$file.mdb" "$work/"
     assemblies+=("$name")
     while read -r reference; do
         for candidate in "$(dirname "$program")/$reference.dll" "$framework/$reference.dll" \
@@ -58,7 +60,6 @@ while ((${#todo[@]})); do
         exit 1
     done < <(monodis --assemblyref "$file" | sed -n 's/^\tName=//p')
 done
-[[ -e "${program%.exe}.exe.mdb" ]] && cp "${program%.exe}.exe.mdb" "$work/"
 
 start=$SECONDS
 pids=()
