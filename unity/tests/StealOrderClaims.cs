@@ -83,22 +83,33 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        // Well inside a pipe's 64 KiB: the library drops a line that its
+        // standard output cannot take at once, so a session's lines must fit
+        // even if the reader falls behind.
+        private const int LinesBytesAtMost = 32768;
+
         [Claim("the binding's memory of held notes steals and releases the notes the library does, on seeded scores")]
         public static void MemoryStealsAsTheLibrary()
         {
-            var played = new Played();
+            int misses = 0;
             foreach (int voices in new[] { 1, 2, 3, 4, 8 }) {
-                for (int seed = 1; seed <= 4; seed++)
+                for (int seed = 1; seed <= 4; seed++) {
+                    var played = new Played();
                     Session(played, voices, voices * 100 + seed);
+                    byte[] written;
+                    ChildProcess host = ReferenceHost.Play(played.Score.ToArray(), out written);
+                    string what = string.Format("{0} voices, seed {1}", voices, seed);
+                    Check.That(host.Output.Length < LinesBytesAtMost,
+                               what + ": " + host.Output.Length + " bytes of lines could overflow the pipe");
+                    string[] lines = host.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)
+                                                .Where(line => line.StartsWith("Playing pitch")).ToArray();
+                    for (int i = 0; i < Math.Min(lines.Length, played.Lines.Count); i++)
+                        Check.Equal(played.Lines[i], lines[i], "miss " + i + " (" + played.Causes[i] + ")");
+                    Check.Equal(played.Lines.Count, lines.Length, what + ": misses printed by the library");
+                    misses += lines.Length;
+                }
             }
-            byte[] written;
-            ChildProcess host = ReferenceHost.Play(played.Score.ToArray(), out written);
-            string[] lines = host.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)
-                                        .Where(line => line.StartsWith("Playing pitch")).ToArray();
-            Check.That(played.Lines.Count > 100, "the scores foretell only " + played.Lines.Count + " misses");
-            for (int i = 0; i < Math.Min(lines.Length, played.Lines.Count); i++)
-                Check.Equal(played.Lines[i], lines[i], "miss " + i + " (" + played.Causes[i] + ")");
-            Check.Equal(played.Lines.Count, lines.Length, "misses printed by the library");
+            Check.That(misses > 100, "the scores foretell only " + misses + " misses");
         }
     }
 }
