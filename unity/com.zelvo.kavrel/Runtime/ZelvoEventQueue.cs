@@ -43,15 +43,19 @@ namespace Zelvo.Kavrel
         private long discardedCount;
 
         /// <summary>
-        /// The capacity is rounded up to a power of two, and to at least 2: in
-        /// a ring of one slot a full slot and a free one carry the same
+        /// The largest capacity a queue takes.
+        /// </summary>
+        public const int MaxCapacity = 1 << 30;
+
+        /// <summary>
+        /// 1 .. MaxCapacity, rounded up to a power of two, and to at least 2:
+        /// in a ring of one slot a full slot and a free one carry the same
         /// sequence number, and a producer would overwrite an event not yet
         /// taken.
         /// </summary>
         public ZelvoEventQueue(int capacity)
         {
-            if (capacity < 1 || capacity > (1 << 30))
-                throw new ArgumentOutOfRangeException("capacity", capacity, "must lie within 1 .. 2^30");
+            ZelvoLimits.Within("capacity", capacity, 1, "ZelvoEventQueue.MaxCapacity", MaxCapacity);
             int size = 2;
             while (size < capacity)
                 size <<= 1;

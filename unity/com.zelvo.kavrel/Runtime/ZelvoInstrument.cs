@@ -39,6 +39,14 @@ namespace Zelvo.Kavrel
         /// </summary>
         public const int MaxScheduleCapacity = 1 << 20;
 
+        /// <summary>
+        /// The longest block and the most voices the library makes an
+        /// instrument for (ZELVO_MAX_BLOCK_SIZE and ZELVO_MAX_VOICES of its C
+        /// header).
+        /// </summary>
+        public const int MaxBlockSize = 1 << 20;
+        public const int MaxVoices = 4096;
+
         private readonly ZelvoContextHandle context;
         private readonly ZelvoSchedule<long> schedule;
         private long frame;
@@ -53,7 +61,8 @@ namespace Zelvo.Kavrel
         /// blockSize: the longest block one Process call renders; longer calls
         /// render only their first blockSize frames. A block size below 1 gives
         /// an instrument that processes nothing; fewer than one voice gives an
-        /// instrument without voices and without parameters.
+        /// instrument without voices and without parameters. Beyond
+        /// MaxBlockSize or MaxVoices: ArgumentOutOfRangeException.
         /// </summary>
         public ZelvoInstrument(int blockSize, int voices) : this(blockSize, voices, DefaultScheduleCapacity)
         {
@@ -65,9 +74,10 @@ namespace Zelvo.Kavrel
         /// </summary>
         public ZelvoInstrument(int blockSize, int voices, int scheduleCapacity)
         {
-            if (scheduleCapacity < 1 || scheduleCapacity > MaxScheduleCapacity)
-                throw new ArgumentOutOfRangeException("scheduleCapacity", scheduleCapacity,
-                                                      "must lie within 1 .. " + MaxScheduleCapacity);
+            ZelvoLimits.AtMost("blockSize", blockSize, "ZelvoInstrument.MaxBlockSize", MaxBlockSize);
+            ZelvoLimits.AtMost("voices", voices, "ZelvoInstrument.MaxVoices", MaxVoices);
+            ZelvoLimits.Within("scheduleCapacity", scheduleCapacity, 1, "ZelvoInstrument.MaxScheduleCapacity",
+                               MaxScheduleCapacity);
             schedule = new ZelvoSchedule<long>(scheduleCapacity);
             context = ZelvoContextHandle.Create(blockSize, voices);
             if (context.IsInvalid) {

@@ -41,8 +41,12 @@ namespace Zelvo.Kavrel
         private float panicWritten;
         private float panicSeen;
 
+        /// <summary>
+        /// For an instrument of `voices` voices (at most ZelvoInstrument.MaxVoices).
+        /// </summary>
         public ZelvoInstrumentMemory(int voices)
         {
+            ZelvoLimits.AtMost("voices", voices, "ZelvoInstrument.MaxVoices", ZelvoInstrument.MaxVoices);
             Voices = voices;
             notes = new ZelvoEvent[Math.Max(0, voices)];
         }

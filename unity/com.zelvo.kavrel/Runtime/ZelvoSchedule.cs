@@ -22,6 +22,8 @@ namespace Zelvo.Kavrel
 
         public ZelvoSchedule(int capacity)
         {
+            if (capacity < 0)
+                throw new ArgumentOutOfRangeException("capacity", capacity, "must not be negative");
             items = new ZelvoEvent[capacity];
             times = new TTime[capacity];
             order = new long[capacity];
