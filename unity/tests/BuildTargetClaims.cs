@@ -2,7 +2,6 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
-using System.Text.RegularExpressions;
 
 namespace Zelvo.Kavrel.Checks
 {
@@ -29,14 +28,6 @@ namespace Zelvo.Kavrel.Checks
                               relative => File.ReadAllText(Path.Combine(root, relative)));
         }
 
-        // A string field of the package manifest, null when absent.
-        private static string ManifestField(string name)
-        {
-            string manifest = File.ReadAllText(Path.Combine(TestProgram.PackageFolder, "package.json"));
-            Match field = Regex.Match(manifest, "\"" + name + "\"\\s*:\\s*\"([^\"]*)\"");
-            return field.Success ? field.Groups[1].Value : null;
-        }
-
         // For every editor of the list from `minimum` on: each clash, and
         // each editor whose rule for the plug-ins is unknown.
         private static string Problems(IDictionary<string, string> metas, UnityEditorVersion minimum)
@@ -59,7 +50,8 @@ namespace Zelvo.Kavrel.Checks
         {
             Dictionary<string, string> metas = PackageMetas();
             Check.That(metas.Values.Count(PluginMeta.IsPlugin) >= 4, "fewer than four native plug-ins in the package");
-            UnityEditorVersion minimum = UnityEditorVersion.Minimum(ManifestField("unity"), ManifestField("unityRelease"));
+            UnityEditorVersion minimum = UnityEditorVersion.Minimum(PackageManifest.Field("unity"),
+                                                                    PackageManifest.Field("unityRelease"));
             Check.Equal("", Problems(metas, minimum), "editors from " + minimum + " on with a clash");
         }
 

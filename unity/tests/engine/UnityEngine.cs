@@ -80,6 +80,25 @@ namespace UnityEngine
         }
     }
 
+    // Loads from the folders tests name, as the engine loads from every
+    // folder called Resources: "name" finds name.bytes, as a TextAsset.
+    public static class Resources
+    {
+        public static readonly List<string> Folders = new List<string>();
+
+        public static T Load<T>(string path) where T : Object
+        {
+            if (typeof(T) != typeof(TextAsset))
+                throw new NotSupportedException("only TextAssets are loaded here");
+            foreach (string folder in Folders) {
+                string file = System.IO.Path.Combine(folder, path + ".bytes");
+                if (System.IO.File.Exists(file))
+                    return (T)(Object)new TextAsset(System.IO.File.ReadAllBytes(file));
+            }
+            return null;
+        }
+    }
+
     // Holds components; AddComponent sends no message.
     public sealed class GameObject : Object
     {
