@@ -62,7 +62,10 @@ namespace Zelvo.Kavrel
         /// render only their first blockSize frames. A block size below 1 gives
         /// an instrument that processes nothing; fewer than one voice gives an
         /// instrument without voices and without parameters. Beyond
-        /// MaxBlockSize or MaxVoices: ArgumentOutOfRangeException.
+        /// MaxBlockSize or MaxVoices: ArgumentOutOfRangeException. The first
+        /// instrument binds every entry point of the plug-in: a plug-in that
+        /// lacks one throws EntryPointNotFoundException here, never later
+        /// from a call on the audio thread.
         /// </summary>
         public ZelvoInstrument(int blockSize, int voices) : this(blockSize, voices, DefaultScheduleCapacity)
         {
@@ -78,6 +81,7 @@ namespace Zelvo.Kavrel
             ZelvoLimits.AtMost("voices", voices, "ZelvoInstrument.MaxVoices", MaxVoices);
             ZelvoLimits.Within("scheduleCapacity", scheduleCapacity, 1, "ZelvoInstrument.MaxScheduleCapacity",
                                MaxScheduleCapacity);
+            BindEntryPoints();
             schedule = new ZelvoSchedule<long>(scheduleCapacity);
             context = ZelvoContextHandle.Create(blockSize, voices);
             if (context.IsInvalid) {
@@ -88,6 +92,18 @@ namespace Zelvo.Kavrel
             }
             BlockSize = blockSize;
             Voices = voices;
+        }
+
+        /// <summary>
+        /// Binds every entry point of the plug-in now, on this thread (the
+        /// main thread), instead of each at its first call; after the first
+        /// success it returns at once. Throws DllNotFoundException without a
+        /// loadable plug-in, and EntryPointNotFoundException, naming the
+        /// function, for a plug-in of another version that lacks one.
+        /// </summary>
+        public static void BindEntryPoints()
+        {
+            NativeMethods.BindAll();
         }
 
         public int BlockSize { get; private set; }

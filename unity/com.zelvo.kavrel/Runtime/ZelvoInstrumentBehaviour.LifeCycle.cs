@@ -19,6 +19,7 @@ namespace Zelvo.Kavrel
             if (woken)
                 return;
             woken = true;
+            Bind();
             int capacity = Bounded(queueCapacity, MaxQueueCapacity);
             if (capacity == DefaultQueueCapacity)
                 return;
@@ -86,6 +87,19 @@ namespace Zelvo.Kavrel
             if (watch.Stalled(AudioSettings.dspTime, expecting, stallSeconds)) {
                 enabled = false;
                 enabled = true;
+            }
+        }
+
+        // Every entry point of the plug-in, bound here on the main thread: a
+        // missing one is reported now, and the component then stays off.
+        private void Bind()
+        {
+            try {
+                ZelvoInstrument.BindEntryPoints();
+            } catch (Exception e) {
+                if (!IsUnloadable(e))
+                    throw;
+                ReportUnloadable(e);
             }
         }
 
