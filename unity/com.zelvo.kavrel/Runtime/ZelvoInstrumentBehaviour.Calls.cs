@@ -79,7 +79,13 @@ namespace Zelvo.Kavrel
 
         private bool Enqueue(ZelvoEvent item)
         {
-            return !unavailable && Volatile.Read(ref events).TryEnqueue(item);
+            if (unavailable)
+                return false;
+            try {
+                return EnterQueue().TryEnqueue(item);
+            } finally {
+                LeaveQueue();
+            }
         }
 
         private static bool IsPanicPress(ZelvoParameter parameter, float value)
@@ -103,7 +109,11 @@ namespace Zelvo.Kavrel
         {
             if (unavailable)
                 return false;
-            Volatile.Read(ref events).RequestFlush();
+            try {
+                EnterQueue().RequestFlush();
+            } finally {
+                LeaveQueue();
+            }
             return true;
         }
 

@@ -1,6 +1,5 @@
 #if UNITY_5_3_OR_NEWER
 using System;
-using System.Collections.Generic;
 using System.Threading;
 using UnityEngine;
 
@@ -11,9 +10,7 @@ namespace Zelvo.Kavrel
     public sealed partial class ZelvoInstrumentBehaviour
     {
         // Gives the queue the Inspector's capacity, once, with the calls
-        // already queued, all of them: they were accepted. Nothing drains the
-        // queue yet (the component opens in OnEnable), and calls before Awake
-        // come from the main thread, as this does.
+        // already queued, all of them: they were accepted.
         private void Awake()
         {
             if (woken)
@@ -21,22 +18,8 @@ namespace Zelvo.Kavrel
             woken = true;
             Bind();
             int capacity = Bounded(queueCapacity, MaxQueueCapacity);
-            if (capacity == DefaultQueueCapacity)
-                return;
-            ZelvoEventQueue early = events;
-            // A hard stop sent before Awake: nothing sounds yet, so leaving
-            // behind the calls it discards is all it has to do.
-            early.TakeFlush();
-            var pending = new List<ZelvoEvent>();
-            ZelvoEvent item;
-            while (early.TryDequeue(out item))
-                pending.Add(item);
-            var sized = new ZelvoEventQueue(Math.Max(capacity, pending.Count));
-            foreach (ZelvoEvent kept in pending)
-                sized.TryEnqueue(kept);
-            droppedBeforeAwake = early.DroppedCount;
-            discardedElsewhere = early.DiscardedCount;
-            Volatile.Write(ref events, sized);
+            if (capacity != DefaultQueueCapacity)
+                HandOverQueue(capacity);
         }
 
         private void OnEnable()
