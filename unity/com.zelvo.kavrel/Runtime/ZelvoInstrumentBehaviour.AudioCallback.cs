@@ -40,17 +40,10 @@ namespace Zelvo.Kavrel
             }
         }
 
-        // A hard stop first, then the queued calls: plain ones made now, timed
-        // ones kept for their block.
+        // The queued calls in their order, a hard stop where one was made:
+        // plain calls made now, timed ones kept for their block.
         private void TakeCalls(ZelvoInstrument current)
         {
-            if (events.TakeFlush()) {
-                Interlocked.Add(ref discardedElsewhere, scheduled.Count);
-                scheduled.Clear();
-                ZelvoEvent stop = ZelvoEvent.AllNotesOff(true);
-                stop.ApplyTo(current);
-                memory.Record(stop);
-            }
             events.DrainTo(current, memory, scheduled, ref unscheduledEvents);
         }
 

@@ -47,11 +47,13 @@ namespace Zelvo.Kavrel
             ZelvoEventQueue early = events;
             // A hard stop sent before Awake: nothing sounds yet, so leaving
             // behind the calls it discards is all it has to do.
-            early.TakeFlush();
             var pending = new List<ZelvoEvent>();
             ZelvoEvent item;
-            while (early.TryDequeue(out item))
-                pending.Add(item);
+            bool stop;
+            while (early.TryDequeue(out item, out stop)) {
+                if (!stop)
+                    pending.Add(item);
+            }
             var sized = new ZelvoEventQueue(Math.Max(capacity, pending.Count));
             foreach (ZelvoEvent kept in pending)
                 sized.TryEnqueue(kept);

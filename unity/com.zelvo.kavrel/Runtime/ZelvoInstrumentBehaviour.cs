@@ -113,8 +113,7 @@ namespace Zelvo.Kavrel
         [NonSerialized] private int outputRate;
         [NonSerialized] private long lateEvents;
         [NonSerialized] private long unscheduledEvents;
-        // Discarded by a hard stop outside the queue: waiting in the schedule,
-        // or in the queue Awake replaced.
+        // Discarded by a hard stop in the queue Awake replaced.
         [NonSerialized] private long discardedElsewhere;
         [NonSerialized] private ZelvoInstrumentMemory memory;
         [NonSerialized] private float[] surplus;
