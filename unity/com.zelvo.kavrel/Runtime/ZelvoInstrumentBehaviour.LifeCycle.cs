@@ -9,6 +9,10 @@ namespace Zelvo.Kavrel
     // stalled callback: the main thread's side of the instrument's life.
     public sealed partial class ZelvoInstrumentBehaviour
     {
+        // The clip the source played at the last frame, and where.
+        [NonSerialized] private AudioClip playedClip;
+        [NonSerialized] private int playedPosition;
+
         // Gives the queue the Inspector's capacity, once, with the calls
         // already queued, all of them: they were accepted.
         private void Awake()
@@ -56,17 +60,23 @@ namespace Zelvo.Kavrel
                 return;
             }
             if (source != null && sourcePlaying && !source.isPlaying)
-                source.Play();
+                PlayOnFromLastFrame();
             watch.Restart(AudioSettings.dspTime, true);
         }
 
         // Watches for an audio callback that stopped coming while the source
         // plays (or, on the listener, at all): enabling the component again
         // makes the engine attach its filter anew, and rebuilds the instrument.
+        // A virtual source (culled by the engine) runs no filter by design:
+        // nothing is expected of it.
         private void Update()
         {
             sourcePlaying = source != null && source.isPlaying;
-            bool expecting = IsOpen && (sourcePlaying || onListener);
+            if (sourcePlaying) {
+                playedClip = source.clip;
+                playedPosition = source.timeSamples;
+            }
+            bool expecting = IsOpen && (sourcePlaying && !source.isVirtual || onListener);
             if (watch.Stalled(AudioSettings.dspTime, expecting, stallSeconds)) {
                 enabled = false;
                 enabled = true;
@@ -84,6 +94,16 @@ namespace Zelvo.Kavrel
                     throw;
                 ReportUnloadable(e);
             }
+        }
+
+        // The source again, its clip where the last frame saw it: Play alone
+        // would start the clip over. Set after Play, which rewinds a
+        // stopped source.
+        private void PlayOnFromLastFrame()
+        {
+            source.Play();
+            if (source.clip != null && source.clip == playedClip)
+                source.timeSamples = playedPosition;
         }
 
         // Builds the instrument and gives it what the last one held; false when

@@ -137,14 +137,68 @@ namespace UnityEngine
         }
     }
 
-    // Plays nothing: it only knows whether it plays, and counts its starts.
+    // Samples made in code (AudioClip.Create, then SetData); counts the clips made.
+    public sealed class AudioClip : Object
+    {
+        public static int Created;
+        private readonly float[] data;
+
+        private AudioClip(string name, int lengthSamples, int channels, int frequency)
+        {
+            this.name = name;
+            samples = lengthSamples;
+            this.channels = channels;
+            this.frequency = frequency;
+            data = new float[lengthSamples * channels];
+        }
+
+        public string name { get; private set; }
+        public int samples { get; private set; }
+        public int channels { get; private set; }
+        public int frequency { get; private set; }
+
+        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool stream)
+        {
+            Created++;
+            return new AudioClip(name, lengthSamples, channels, frequency);
+        }
+
+        public bool SetData(float[] values, int offsetSamples)
+        {
+            Array.Copy(values, 0, data, offsetSamples * channels, Math.Min(values.Length, data.Length - offsetSamples * channels));
+            return true;
+        }
+
+        public bool GetData(float[] values, int offsetSamples)
+        {
+            Array.Copy(data, offsetSamples * channels, values, 0, Math.Min(values.Length, data.Length - offsetSamples * channels));
+            return true;
+        }
+    }
+
+    // Plays its clip into its filters as far as a test drives it: it knows
+    // whether it plays, counts its starts, and keeps the clip's position.
+    // Play starts a stopped source from the clip's start; Stop rewinds it.
+    // Tests set isVirtual (the engine culls the source: no filter runs) and
+    // PanGains.
     public sealed class AudioSource : Behaviour
     {
         public bool isPlaying { get; private set; }
         public int Starts;
+        public AudioClip clip { get; set; }
+        public bool loop { get; set; }
+        public int timeSamples { get; set; }
+        public bool isVirtual { get; set; }
+
+        // The gain the engine's panning (stereo pan, the panning of spatial
+        // blend, spread) gives each output channel, before the filters, as
+        // users of other audio integrations report it acts; 1 where absent.
+        public float[] PanGains;
 
         public void Play()
         {
+            if (!isPlaying)
+                timeSamples = 0;
             isPlaying = true;
             Starts++;
         }
@@ -152,6 +206,32 @@ namespace UnityEngine
         public void Stop()
         {
             isPlaying = false;
+            timeSamples = 0;
+        }
+
+        // What the engine hands the first filter for one block of
+        // `channels` channels: the clip from its position (a mono clip on
+        // every channel), each channel times its pan gain, looping or ending
+        // with the clip. Without a playing clip the data is left as given,
+        // standing for what a test plays through the filter.
+        public void FillFilterInput(float[] data, int channels)
+        {
+            if (!isPlaying || clip == null || channels <= 0)
+                return;
+            var frame = new float[clip.channels];
+            for (int f = 0; f < data.Length / channels; f++) {
+                bool ended = timeSamples >= clip.samples;
+                if (ended && loop)
+                    timeSamples = 0;
+                if (ended && !loop)
+                    Array.Clear(frame, 0, frame.Length);
+                else
+                    clip.GetData(frame, timeSamples++);
+                for (int c = 0; c < channels; c++) {
+                    float gain = PanGains != null && c < PanGains.Length ? PanGains[c] : 1f;
+                    data[f * channels + c] = frame[clip.channels == 1 ? 0 : c % clip.channels] * gain;
+                }
+            }
         }
     }
 
