@@ -6,7 +6,9 @@ namespace Zelvo.Kavrel.Checks
 {
     // The instrument component, driven the way the engine drives it: its
     // messages called by name, the audio callback from whichever thread calls
-    // AudioFilterRead.
+    // AudioFilterRead, which first lets the source beside it play into the
+    // block (its clip, if it plays one; otherwise the block as the test gave
+    // it stands for what the source plays).
     public sealed class Driven
     {
         public readonly ZelvoInstrumentBehaviour Component;
@@ -16,7 +18,13 @@ namespace Zelvo.Kavrel.Checks
         // `component` (when not null) is one already added to a game object.
         public Driven(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)
         {
-            Component = component ?? new ZelvoInstrumentBehaviour();
+            if (component == null) {
+                // On an object of its own, beside a playing source.
+                var holder = new GameObject("instrument");
+                holder.AddComponent<AudioSource>().Play();
+                component = holder.AddComponent<ZelvoInstrumentBehaviour>();
+            }
+            Component = component;
             Component.Voices = voices;
             Component.ToneOnly = toneOnly;
             awake = Message<Action>("Awake");
@@ -25,7 +33,13 @@ namespace Zelvo.Kavrel.Checks
             destroy = Message<Action>("OnDestroy");
             validate = Message<Action>("OnValidate");
             update = Message<Action>("Update");
-            AudioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
+            var filter = Message<Action<float[], int>>("OnAudioFilterRead");
+            AudioSource source = component.GetComponent<AudioSource>();
+            AudioFilterRead = (data, channels) => {
+                if (source != null)
+                    source.FillFilterInput(data, channels);
+                filter(data, channels);
+            };
         }
 
         public void Awake() { awake(); }

@@ -22,10 +22,10 @@ namespace Zelvo.Kavrel
                 TakeCalls(current);
                 int frames = channels > 0 ? data.Length / channels : 0;
                 ScheduleDue(current, blockTime, frames);
-                if (toneOnly && !onListener)
-                    FeedTone(data, channels);
+                // Channels beyond the instrument's carry the tone's constant,
+                // not audio: the library silences them.
                 int extra = channels - InstrumentChannels;
-                bool carry = extra > 0 && extra <= surplus.Length;
+                bool carry = extra > 0 && extra <= surplus.Length && !PlaysTone;
                 int piece = carry ? Math.Min(current.BlockSize, surplus.Length / extra) : current.BlockSize;
                 for (int first = 0; first < frames; first += piece) {
                     int count = Math.Min(piece, frames - first);
@@ -45,16 +45,6 @@ namespace Zelvo.Kavrel
         private void TakeCalls(ZelvoInstrument current)
         {
             events.DrainTo(current, memory, scheduled, ref unscheduledEvents);
-        }
-
-        // A constant 1.0 on the instrument's channels; host channels beyond
-        // them keep their audio.
-        private static void FeedTone(float[] data, int channels)
-        {
-            for (int i = 0; i < data.Length; i++) {
-                if (channels <= InstrumentChannels || i % channels < InstrumentChannels)
-                    data[i] = 1f;
-            }
         }
 
         // Saves (or puts back) the host channels beyond the instrument's six

@@ -32,6 +32,7 @@ namespace Zelvo.Kavrel
             onListener = GetComponent<AudioListener>() != null;
             ReportToneOnListener();
             if (!unavailable && Open()) {
+                ApplyToneOnly();
                 AudioSettings.OnAudioConfigurationChanged += OnAudioConfigurationChanged;
                 watch.Restart(AudioSettings.dspTime, false);
             } else {
@@ -43,6 +44,7 @@ namespace Zelvo.Kavrel
         {
             AudioSettings.OnAudioConfigurationChanged -= OnAudioConfigurationChanged;
             Close();
+            GiveClipBack();
         }
 
         private void OnDestroy()

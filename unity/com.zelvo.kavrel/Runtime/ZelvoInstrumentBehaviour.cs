@@ -88,9 +88,9 @@ namespace Zelvo.Kavrel
                                          "the component wakes up.")]
         private int queueCapacity = DefaultQueueCapacity;
 
-        [SerializeField, Tooltip("Feed the instrument a constant 1.0 instead of the incoming audio, so the voices " +
-                                 "sound as plain sine tones. Ignored on the AudioListener, where it would replace " +
-                                 "the whole mix.")]
+        [SerializeField, Tooltip("Play a constant 1.0 on the AudioSource instead of its clip, so the voices sound " +
+                                 "as plain sine tones, panned as the source is. Ignored on the AudioListener, where " +
+                                 "it would replace the whole mix.")]
         private bool toneOnly = false;
 
         // Who may use the instrument: nobody (Closed), the audio thread when it
@@ -144,7 +144,10 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// Ignored, with a warning, while the component sits on the AudioListener.
+        /// While enabled, the AudioSource plays a looping clip of constant
+        /// 1.0 in place of its own, which it gets back when Tone Only is
+        /// turned off or the component disabled. Ignored, with a warning,
+        /// while the component sits on the AudioListener.
         /// </summary>
         public bool ToneOnly
         {
@@ -152,6 +155,8 @@ namespace Zelvo.Kavrel
             set {
                 toneOnly = value;
                 ReportToneOnListener();
+                if (IsOpen)
+                    ApplyToneOnly();
             }
         }
 
@@ -198,6 +203,8 @@ namespace Zelvo.Kavrel
             // Before Awake (in edit mode, on load) nothing plays: Open sends the fields.
             if (!woken || unavailable)
                 return;
+            if (IsOpen)
+                ApplyToneOnly();
             if (!Same(volume, appliedVolume) && Enqueue(ZelvoEvent.SetParameter(ZelvoParameter.Volume, volume)))
                 appliedVolume = volume;
             if (voices == 1 && !Same(frequency, appliedFrequency) &&

@@ -169,6 +169,12 @@ namespace UnityEngine
             return true;
         }
 
+        // One sample, for the source's playing (GetData would need an array).
+        internal float Sample(int frame, int channel)
+        {
+            return data[frame * channels + channel];
+        }
+
         public bool GetData(float[] values, int offsetSamples)
         {
             Array.Copy(data, offsetSamples * channels, values, 0, Math.Min(values.Length, data.Length - offsetSamples * channels));
@@ -216,22 +222,25 @@ namespace UnityEngine
         // standing for what a test plays through the filter.
         public void FillFilterInput(float[] data, int channels)
         {
-            if (!isPlaying || clip == null || channels <= 0)
+            // Read once: the main thread may swap the clip meanwhile, as
+            // the engine lets it.
+            AudioClip playing = clip;
+            if (!isPlaying || playing == null || channels <= 0)
                 return;
-            var frame = new float[clip.channels];
+            int position = Math.Min(timeSamples, playing.samples);
             for (int f = 0; f < data.Length / channels; f++) {
-                bool ended = timeSamples >= clip.samples;
-                if (ended && loop)
-                    timeSamples = 0;
-                if (ended && !loop)
-                    Array.Clear(frame, 0, frame.Length);
-                else
-                    clip.GetData(frame, timeSamples++);
+                if (position >= playing.samples && loop)
+                    position = 0;
+                bool ended = position >= playing.samples;
                 for (int c = 0; c < channels; c++) {
                     float gain = PanGains != null && c < PanGains.Length ? PanGains[c] : 1f;
-                    data[f * channels + c] = frame[clip.channels == 1 ? 0 : c % clip.channels] * gain;
+                    float sample = ended ? 0f : playing.Sample(position, playing.channels == 1 ? 0 : c % playing.channels);
+                    data[f * channels + c] = sample * gain;
                 }
+                if (!ended)
+                    position++;
             }
+            timeSamples = position;
         }
     }
 
