@@ -35,11 +35,7 @@ namespace Zelvo.Kavrel.Checks
             update = Message<Action>("Update");
             var filter = Message<Action<float[], int>>("OnAudioFilterRead");
             AudioSource source = component.GetComponent<AudioSource>();
-            AudioFilterRead = (data, channels) => {
-                if (source != null)
-                    source.FillFilterInput(data, channels);
-                filter(data, channels);
-            };
+            AudioFilterRead = source == null ? filter : (data, channels) => source.PlayThroughFilter(data, channels, filter);
         }
 
         public void Awake() { awake(); }

@@ -66,12 +66,11 @@ namespace Zelvo.Kavrel.Checks
             using (var instrument = new ZelvoInstrument(Block, 4)) {
                 instrument.Init(48000);
                 instrument.KeyOn(69, 100);
-                Tuple<double, int> lost = PanRatio(data => {
-                    plain.FillFilterInput(data, 2);
-                    for (int i = 0; i < data.Length; i++)
-                        data[i] = 1f;
-                    instrument.Process(data, Block, 2);
-                }, 4);
+                Tuple<double, int> lost = PanRatio(data => plain.PlayThroughFilter(data, 2, (block, channels) => {
+                    for (int i = 0; i < block.Length; i++)
+                        block[i] = 1f;
+                    instrument.Process(block, Block, channels);
+                }), 4);
                 Check.That(lost.Item1 > 0.5, "an overwritten input kept the pan: " + lost.Item1);
             }
         }

@@ -191,7 +191,19 @@ namespace UnityEngine
     {
         public bool isPlaying { get; private set; }
         public int Starts;
-        public AudioClip clip { get; set; }
+        private AudioClip playing;
+
+        // A new clip stops a playing source (the stricter of what the engine
+        // may do; the component plays it again either way).
+        public AudioClip clip
+        {
+            get { return playing; }
+            set {
+                if (value != playing)
+                    isPlaying = false;
+                playing = value;
+            }
+        }
         public bool loop { get; set; }
         public int timeSamples { get; set; }
         public bool isVirtual { get; set; }
@@ -215,12 +227,20 @@ namespace UnityEngine
             timeSamples = 0;
         }
 
+        // One block of the engine's audio thread for this source: the source
+        // plays into it, then `filter` (the filter's OnAudioFilterRead) runs.
+        public void PlayThroughFilter(float[] data, int channels, Action<float[], int> filter)
+        {
+            FillFilterInput(data, channels);
+            filter(data, channels);
+        }
+
         // What the engine hands the first filter for one block of
         // `channels` channels: the clip from its position (a mono clip on
         // every channel), each channel times its pan gain, looping or ending
         // with the clip. Without a playing clip the data is left as given,
         // standing for what a test plays through the filter.
-        public void FillFilterInput(float[] data, int channels)
+        private void FillFilterInput(float[] data, int channels)
         {
             // Read once: the main thread may swap the clip meanwhile, as
             // the engine lets it.
