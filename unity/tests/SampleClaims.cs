@@ -184,7 +184,7 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        [Claim("the MIDI sample's tune is the MIDI file abc2midi makes of its ABC text, and it loads and plays")]
+        [Claim("the MIDI sample's tune is the MIDI file abc2midi makes of its ABC text, and the sample plays it looping")]
         public static void MidiSampleShipsItsOwnTune()
         {
             string folder = Path.Combine(SamplesFolder, "MidiTune");
@@ -203,6 +203,19 @@ namespace Zelvo.Kavrel.Checks
             Check.Equal(22, file.Events.Count(e => e.Call.Kind == ZelvoEventKind.NoteOn), "notes of the tune");
             // abc2midi ends its tracks a few ticks after the last note.
             Check.That(file.LengthSeconds >= 9.6 && file.LengthSeconds < 9.7, "length of the tune: " + file.LengthSeconds + " s");
+            // Imported, it plays the tune on past its end: it loops.
+            Resources.Folders.Add(Path.Combine(folder, "Resources"));
+            var sample = new Imported(typeof(Zelvo.Kavrel.Samples.MidiTune));
+            try {
+                Check.That(sample.Player.File != null && sample.Player.File.LengthSeconds == file.LengthSeconds,
+                           "the sample did not load its tune");
+                while (sample.Seconds < file.LengthSeconds + 1.0)
+                    sample.Play();
+                Check.That(sample.Player.IsPlaying, "the tune stopped at its end");
+            } finally {
+                sample.Stop();
+                Resources.Folders.Clear();
+            }
         }
     }
 }
