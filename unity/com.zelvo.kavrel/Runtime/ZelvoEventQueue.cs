@@ -237,10 +237,22 @@ namespace Zelvo.Kavrel
         public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory, ZelvoSchedule<double> later,
                              ref long refused)
         {
+            long unused = 0;
+            return DrainTo(instrument, memory, later, ref refused, slots.Length, ref unused);
+        }
+
+        /// <summary>
+        /// The same, taking at most `limit` events; when it stops there with
+        /// events left, it adds to `waiting` how many were queued behind.
+        /// </summary>
+        public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory, ZelvoSchedule<double> later,
+                             ref long refused, int limit, ref long waiting)
+        {
             int taken = 0;
             ZelvoEvent item;
             bool stop;
-            while (taken < slots.Length && TryDequeue(out item, out stop)) {
+            limit = Math.Min(limit, slots.Length);
+            while (taken < limit && TryDequeue(out item, out stop)) {
                 taken++;
                 if (stop && later != null) {
                     Interlocked.Add(ref discardedCount, later.Count);
@@ -255,6 +267,8 @@ namespace Zelvo.Kavrel
                 if (memory != null)
                     memory.Record(item);
             }
+            if (taken == limit && HeadReady())
+                Interlocked.Add(ref waiting, Volatile.Read(ref enqueuePosition) - dequeuePosition);
             return taken;
         }
     }

@@ -18,9 +18,9 @@ namespace Zelvo.Kavrel
                 return;
             try {
                 ZelvoInstrument current = instrument;
-                double blockTime = AudioSettings.dspTime;
-                TakeCalls(current);
                 int frames = channels > 0 ? data.Length / channels : 0;
+                double blockTime = BlockTime(frames);
+                TakeCalls(current, frames);
                 ScheduleDue(current, blockTime, frames);
                 // Channels beyond the instrument's carry the tone's constant,
                 // not audio: the library silences them.
@@ -41,10 +41,30 @@ namespace Zelvo.Kavrel
         }
 
         // The queued calls in their order, a hard stop where one was made:
-        // plain calls made now, timed ones kept for their block.
-        private void TakeCalls(ZelvoInstrument current)
+        // plain calls made now, timed ones kept for their block. A block of
+        // `frames` takes at most CallsPerBlock(frames); the rest waits.
+        private void TakeCalls(ZelvoInstrument current, int frames)
         {
-            events.DrainTo(current, memory, scheduled, ref unscheduledEvents);
+            events.DrainTo(current, memory, scheduled, ref unscheduledEvents, CallsPerBlock(frames), ref deferredEvents);
+        }
+
+        /// <summary>
+        /// The most calls one block of `frames` frames takes from the queue:
+        /// two per frame, and at least MinCallsPerBlock.
+        /// </summary>
+        public static int CallsPerBlock(int frames)
+        {
+            return Math.Max(MinCallsPerBlock, 2 * Math.Min(frames, int.MaxValue / 2));
+        }
+
+        /// <summary>
+        /// The most timed calls one block of `frames` frames makes, each
+        /// cutting the block where it falls: one per four frames, and at least
+        /// MinTimedCallsPerBlock.
+        /// </summary>
+        public static int TimedCallsPerBlock(int frames)
+        {
+            return Math.Max(MinTimedCallsPerBlock, frames / 4);
         }
 
         // Saves (or puts back) the host channels beyond the instrument's six

@@ -28,6 +28,16 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
+        /// Calls a block left for the next because it had reached its bound
+        /// (CallsPerBlock, TimedCallsPerBlock), counted in every block they
+        /// waited; each is still made, in order, and a timed one counts as late.
+        /// </summary>
+        public long DeferredEvents
+        {
+            get { return Interlocked.Read(ref deferredEvents); }
+        }
+
+        /// <summary>
         /// Calls discarded by a hard all-notes-off or Panic made after them.
         /// </summary>
         public long DiscardedEvents

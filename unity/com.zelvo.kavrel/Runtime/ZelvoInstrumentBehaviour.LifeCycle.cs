@@ -125,6 +125,7 @@ namespace Zelvo.Kavrel
                     scheduled = new ZelvoSchedule<double>(events.Capacity);
                 created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices, scheduled.Capacity);
                 outputRate = rate;
+                clockSeen = double.NaN;
                 created.Init(rate);
                 if (memory == null || memory.Voices != playedVoices)
                     memory = new ZelvoInstrumentMemory(playedVoices, memory);

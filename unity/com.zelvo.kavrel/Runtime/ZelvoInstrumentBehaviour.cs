@@ -69,6 +69,12 @@ namespace Zelvo.Kavrel
         private const int StallBuffers = 8;
         private const double MinimumStall = 0.25;
 
+        /// <summary>
+        /// The floors of the per-block bounds (CallsPerBlock, TimedCallsPerBlock).
+        /// </summary>
+        public const int MinCallsPerBlock = 256;
+        public const int MinTimedCallsPerBlock = 16;
+
         private const int InstrumentChannels = 6;
         // Host channels beyond the instrument's that a block can carry through
         // at full length; more are carried in shorter pieces.
@@ -112,6 +118,12 @@ namespace Zelvo.Kavrel
         // The output rate the instrument was initialised at.
         [NonSerialized] private int outputRate;
         [NonSerialized] private long lateEvents;
+        [NonSerialized] private long deferredEvents;
+        // The audio clock as the last block saw it: dspTime, the time kept
+        // for its first frame, and its frames.
+        [NonSerialized] private double clockSeen = double.NaN;
+        [NonSerialized] private double clockKept;
+        [NonSerialized] private int clockFrames;
         [NonSerialized] private long unscheduledEvents;
         // Discarded by a hard stop in the queue Awake replaced.
         [NonSerialized] private long discardedElsewhere;

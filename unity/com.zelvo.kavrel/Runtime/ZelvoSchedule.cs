@@ -111,6 +111,20 @@ namespace Zelvo.Kavrel
             Count = 0;
         }
 
+        /// <summary>
+        /// How many calls wait for a time before `limit`. Costs what is
+        /// waiting: a bounded scan, for the rare block that reached its bound.
+        /// </summary>
+        public int CountBefore(TTime limit)
+        {
+            int count = 0;
+            for (int i = 0; i < Count; i++) {
+                if (times[heap[i]].CompareTo(limit) < 0)
+                    count++;
+            }
+            return count;
+        }
+
         // Whether the call in slot a comes before the one in slot b.
         private bool Before(int a, int b)
         {
