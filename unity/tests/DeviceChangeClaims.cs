@@ -25,6 +25,15 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        // Four voices beside a playing source, at 256 frames and 48 kHz, the
+        // clock at 100 s.
+        private static OnSource PlayingAtTime100()
+        {
+            Device.Use(256, 48000);
+            AudioSettings.DspTime = 100;
+            return new OnSource(4, true);
+        }
+
         [Claim("after a change of audio device the component starts again a source the engine stopped, and no other")]
         public static void DeviceChangeRestartsTheStoppedSource()
         {
@@ -82,9 +91,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("the callback watch leaves a source the engine made virtual alone: no rebuild, no restart")]
         public static void VirtualSourceIsNotRebuilt()
         {
-            Device.Use(256, 48000);
-            AudioSettings.DspTime = 100;
-            var instrument = new OnSource(4, true);
+            OnSource instrument = PlayingAtTime100();
             Driven driven = instrument.Driven;
             try {
                 object built = Driven.Field("instrument").GetValue(driven.Component);
@@ -130,9 +137,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("an audio callback that stops coming while the source plays is recovered after a few buffers, with its notes")]
         public static void StoppedCallbackIsRecovered()
         {
-            Device.Use(256, 48000);
-            AudioSettings.DspTime = 100;
-            var instrument = new OnSource(4, true);
+            OnSource instrument = PlayingAtTime100();
             Driven driven = instrument.Driven;
             try {
                 using (var before = new ZelvoInstrument(256, 4))
