@@ -42,13 +42,14 @@ namespace Zelvo.Kavrel
     /// its first block.
     ///
     /// The instrument has six channels. On a host with more (7.1 has eight),
-    /// the channels beyond the sixth pass through unchanged.
+    /// the channels beyond the sixth pass through unchanged (silenced with
+    /// Tone Only, where they would carry the constant).
     ///
     /// Where the engine stops the AudioSource on a change of audio device, the
-    /// component starts it again if it was playing; where the audio callback
-    /// stops coming while the source plays, it enables itself again within a
-    /// few buffers, which gives the engine's filter back and rebuilds the
-    /// instrument with its notes.
+    /// component starts it again if it was playing, its clip where it was;
+    /// where the audio callback stops coming while the source plays (and is
+    /// not virtual), it enables itself again within a few buffers, which gives
+    /// the engine's filter back and rebuilds the instrument with its notes.
     /// </summary>
     // No [HelpURL]: the Inspector opens it in a browser, and the manual has no
     // web home, only its place in the package.
