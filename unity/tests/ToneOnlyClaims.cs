@@ -75,7 +75,7 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        [Claim("Tone Only gives the source one looping clip of constant 1.0, made once, and gives back the source's own clip when off")]
+        [Claim("Tone Only gives the source one looping clip of constant 1.0, made once and destroyed with the component, and gives back the source's own clip when off")]
         public static void ToneOnlyLendsTheSourceAClip()
         {
             Device.Use(Block, 48000);
@@ -105,6 +105,8 @@ namespace Zelvo.Kavrel.Checks
                 driven.Component.ToneOnly = true;
                 Check.That(source.clip == tone, "Tone Only on again: another clip");
                 Check.Equal(1, AudioClip.Created - made, "tone clips made");
+                driven.Stop();
+                Check.That(tone.Destroyed && source.clip == music, "destroyed: the tone clip is left behind");
             } finally {
                 driven.Stop();
             }

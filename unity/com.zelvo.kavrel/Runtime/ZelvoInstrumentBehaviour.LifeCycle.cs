@@ -50,6 +50,7 @@ namespace Zelvo.Kavrel
         private void OnDestroy()
         {
             Close();
+            DestroyToneClip();
         }
 
         // A new device or rate: rebuild at the new settings, and start the

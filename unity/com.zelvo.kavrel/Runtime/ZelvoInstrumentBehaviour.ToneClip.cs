@@ -13,8 +13,8 @@ namespace Zelvo.Kavrel
     // sound as it is.
     public sealed partial class ZelvoInstrumentBehaviour
     {
-        // A second at 48 kHz; the level is the same at any rate.
-        private const int ToneClipFrames = 48000;
+        // Short: it loops, and its level is the same at every frame and rate.
+        private const int ToneClipFrames = 4096;
 
         [NonSerialized] private AudioClip toneClip;
         // What the source played before it was given the tone.
@@ -59,6 +59,16 @@ namespace Zelvo.Kavrel
             // A new clip stops a playing source.
             if (playing)
                 source.Play();
+        }
+
+        // The clip is this component's alone: it goes with it.
+        private void DestroyToneClip()
+        {
+            GiveClipBack();
+            if (toneClip == null)
+                return;
+            Destroy(toneClip);
+            toneClip = null;
         }
 
         private void GiveClipBack()

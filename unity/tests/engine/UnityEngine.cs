@@ -5,16 +5,21 @@ using System.Collections.Generic;
 // package's tests use, so both can be compiled and driven here without the
 // engine. Tests set the audio configuration and the clocks and call the
 // component's messages themselves; a game object only holds components, and
-// an audio source only knows whether it plays. What only the engine can do
-// (scenes, activation, coroutines, sound) throws NotSupportedException.
+// an audio source plays its clip into its filter as a test drives it. What
+// only the engine can do
+// (scenes, activation, coroutines, sound) throws NotSupportedException;
+// Destroy only marks an object destroyed.
 namespace UnityEngine
 {
     public class Object
     {
+        // Only marks the object: no message is sent, nothing is removed.
         public static void Destroy(Object target)
         {
-            throw new NotSupportedException("destroying objects needs the engine");
+            target.Destroyed = true;
         }
+
+        public bool Destroyed { get; private set; }
     }
 
     public class Component : Object
