@@ -212,6 +212,8 @@ namespace UnityEngine
         public bool loop { get; set; }
         public int timeSamples { get; set; }
         public bool isVirtual { get; set; }
+        // Stored only: tests give the pan as PanGains.
+        public float panStereo { get; set; }
 
         // The gain the engine's panning (stereo pan, the panning of spatial
         // blend, spread) gives each output channel, before the filters, as
