@@ -93,13 +93,21 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        private static readonly Tuple<string, Action<ZelvoMidiPlayer>>[] Stops = {
-            Tuple.Create<string, Action<ZelvoMidiPlayer>>("Stop()", player => player.Stop()),
-            Tuple.Create<string, Action<ZelvoMidiPlayer>>("disabling the player", player => Send(player, "OnDisable")),
+        // The notes the component holds (its memory of the instrument's voices).
+        private static ZelvoInstrumentMemory Memory(Driven driven)
+        {
+            return (ZelvoInstrumentMemory)Driven.Field("memory").GetValue(driven.Component);
+        }
+
+        private static readonly Tuple<string, Action<ZelvoMidiPlayer>, bool>[] Stops = {
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("Stop(true)", player => player.Stop(true), true),
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("Stop()", player => player.Stop(), false),
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("disabling the player",
+                                                                player => Send(player, "OnDisable"), false),
         };
 
-        [Claim("stopping the MIDI player silences at once, and nothing it scheduled ahead sounds afterwards")]
-        public static void StopSilencesAtOnce()
+        [Claim("a stopped MIDI player releases its notes at once and nothing it scheduled ahead plays; Stop(true) silences")]
+        public static void StopReleasesAtOnce()
         {
             foreach (var stop in Stops) {
                 Device.Use(Block, Rate);
@@ -107,6 +115,7 @@ namespace Zelvo.Kavrel.Checks
                 try {
                     ZelvoMidiPlayer player = PlayerOn(driven);
                     player.Load(AbcTune.TwoVoices.Midi());
+                    AudioSettings.DspTime = Start;
                     player.Play(Start + Lead);
                     // Into the first bar, with notes held and the next ones scheduled.
                     int b = 0;
@@ -116,17 +125,19 @@ namespace Zelvo.Kavrel.Checks
                             sounded |= sample != 0f;
                     }
                     Check.That(sounded, stop.Item1 + ": nothing sounded before the stop");
+                    Check.That(Memory(driven).HeldNotes > 0, stop.Item1 + ": no note held before the stop");
                     stop.Item2(player);
                     Check.That(!player.IsPlaying, stop.Item1 + ": still playing");
                     // Until well past the file's end.
                     int end = b + (int)((player.File.LengthSeconds + 1.0) * Rate / Block);
                     for (; b < end; b++) {
                         float[] played = Frame(player, driven, b);
+                        Check.Equal(0, Memory(driven).HeldNotes, stop.Item1 + ": notes held in block " + b);
+                        if (!stop.Item3)
+                            continue;
                         for (int i = 0; i < played.Length; i++)
                             Check.Same(0f, played[i], stop.Item1 + ": block " + b + " sample " + i);
                     }
-                    Check.That(driven.Component.DiscardedEvents > 0,
-                               stop.Item1 + ": no call scheduled ahead was discarded");
                 } finally {
                     driven.Stop();
                 }
