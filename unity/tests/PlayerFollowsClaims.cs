@@ -1,7 +1,6 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
-using System.Reflection;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Checks
@@ -53,25 +52,14 @@ namespace Zelvo.Kavrel.Checks
             File(Enumerable.Range(0, 20).SelectMany(n => new[] { On(n * 0.1, 80 + n), Off(n * 0.1 + 0.05, 80 + n) })
                      .ToArray());
 
-        private static void Send(ZelvoMidiPlayer player, string message)
-        {
-            typeof(ZelvoMidiPlayer).GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic)
-                .Invoke(player, null);
-        }
-
         private static double BlockTime(double block)
         {
             return Start + block * Block / Rate;
         }
 
-        private static ZelvoInstrumentMemory Memory(Driven driven)
-        {
-            return (ZelvoInstrumentMemory)Driven.Field("memory").GetValue(driven.Component);
-        }
-
         private static int[] HeldPitches(Driven driven)
         {
-            ZelvoInstrumentMemory memory = Memory(driven);
+            ZelvoInstrumentMemory memory = driven.Memory;
             return Enumerable.Range(0, memory.HeldNotes).Select(memory.HeldPitch).ToArray();
         }
 
@@ -81,7 +69,7 @@ namespace Zelvo.Kavrel.Checks
         {
             AudioSettings.DspTime = BlockTime(block);
             foreach (ZelvoMidiPlayer player in players)
-                Send(player, "Update");
+                Driven.Send(player, "Update");
             var data = new float[Block * Channels];
             for (int i = 0; i < data.Length; i++)
                 data[i] = 1f;
