@@ -1,8 +1,6 @@
 using System;
 using System.Diagnostics;
 using System.Globalization;
-using System.Reflection;
-using UnityEngine;
 
 namespace Zelvo.Kavrel.Bench
 {
@@ -33,24 +31,10 @@ namespace Zelvo.Kavrel.Bench
 
         private sealed class Component : IDisposable
         {
-            public readonly ZelvoInstrumentBehaviour Behaviour = new ZelvoInstrumentBehaviour();
-            private readonly Action<float[], int> audioFilterRead;
-            private readonly Action disable;
+            public readonly BenchComponent Driven =
+                new BenchComponent(Frames, Rate, Voices, ZelvoInstrumentBehaviour.MaxQueueCapacity);
             private readonly float[] data = new float[Frames * Channels];
             private long block;
-
-            public Component()
-            {
-                AudioSettings.BufferLength = Frames;
-                AudioSettings.SampleRate = Rate;
-                Behaviour.Voices = Voices;
-                typeof(ZelvoInstrumentBehaviour).GetField("queueCapacity", BindingFlags.Instance | BindingFlags.NonPublic)
-                    .SetValue(Behaviour, ZelvoInstrumentBehaviour.MaxQueueCapacity);
-                Message<Action>("Awake")();
-                Message<Action>("OnEnable")();
-                disable = Message<Action>("OnDisable");
-                audioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
-            }
 
             public double Now
             {
@@ -62,29 +46,22 @@ namespace Zelvo.Kavrel.Bench
             {
                 for (int i = 0; i < data.Length; i++)
                     data[i] = 1f;
-                AudioSettings.DspTime = Now;
+                double now = Now;
                 block++;
                 var clock = Stopwatch.StartNew();
-                audioFilterRead(data, Channels);
+                Driven.Block(data, Channels, now);
                 return clock.Elapsed.TotalMilliseconds;
             }
 
             public void Dispose()
             {
-                disable();
-            }
-
-            private T Message<T>(string name) where T : class
-            {
-                MethodInfo method = typeof(ZelvoInstrumentBehaviour).GetMethod(
-                    name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
-                return Delegate.CreateDelegate(typeof(T), Behaviour, method) as T;
+                Driven.Dispose();
             }
         }
 
         private static int Fill(Component component, Burst burst)
         {
-            ZelvoInstrumentBehaviour c = component.Behaviour;
+            ZelvoInstrumentBehaviour c = component.Driven.Behaviour;
             double start = component.Now;
             int accepted = 0;
             for (int i = 0; i < ZelvoInstrumentBehaviour.MaxQueueCapacity; i++) {

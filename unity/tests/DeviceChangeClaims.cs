@@ -96,13 +96,13 @@ namespace Zelvo.Kavrel.Checks
             try {
                 object built = Driven.Field("instrument").GetValue(driven.Component);
                 int starts = instrument.Source.Starts;
-                instrument.Source.isVirtual = true;
+                instrument.Source.Virtual = true;
                 FramesWithoutAudio(driven, 2.0);
                 Check.That(ReferenceEquals(built, Driven.Field("instrument").GetValue(driven.Component)),
                            "the instrument was rebuilt while its source was virtual");
                 Check.Equal(starts, instrument.Source.Starts, "starts of the source while virtual");
                 // Audible again, and its filter lost: the watch recovers it.
-                instrument.Source.isVirtual = false;
+                instrument.Source.Virtual = false;
                 FramesWithoutAudio(driven, 0.5);
                 Check.That(!ReferenceEquals(built, Driven.Field("instrument").GetValue(driven.Component)),
                            "a stalled filter of an audible source was not recovered");

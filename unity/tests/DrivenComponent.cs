@@ -75,6 +75,19 @@ namespace Zelvo.Kavrel.Checks
             return Delegate.CreateDelegate(typeof(T), Component, method) as T;
         }
 
+        // The component's record of the notes its instrument holds.
+        public ZelvoInstrumentMemory Memory
+        {
+            get { return (ZelvoInstrumentMemory)Field("memory").GetValue(Component); }
+        }
+
+        // A MIDI player's message, as the engine sends it.
+        public static void Send(ZelvoMidiPlayer player, string message)
+        {
+            typeof(ZelvoMidiPlayer).GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic)
+                .Invoke(player, null);
+        }
+
         public static Driven Started(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)
         {
             var driven = new Driven(voices, toneOnly, component);

@@ -258,6 +258,10 @@ namespace Zelvo.Kavrel
                     Interlocked.Add(ref discardedCount, later.Count);
                     later.Clear();
                 }
+                if (item.Kind == ZelvoEventKind.Cancel) {
+                    Withdraw(item.Number, instrument, memory, later);
+                    continue;
+                }
                 if (item.Timed && later != null) {
                     if (!later.TryAdd(item.DspTime, item))
                         Interlocked.Increment(ref refused);
@@ -270,6 +274,17 @@ namespace Zelvo.Kavrel
             if (taken == limit && HeadReady())
                 Interlocked.Add(ref waiting, Volatile.Read(ref enqueuePosition) - dequeuePosition);
             return taken;
+        }
+
+        // A cancel: the owner's waiting calls go (counted as discarded), and
+        // the notes it holds are released.
+        private void Withdraw(int owner, ZelvoInstrument instrument, ZelvoInstrumentMemory memory,
+                              ZelvoSchedule<double> later)
+        {
+            if (later != null)
+                Interlocked.Add(ref discardedCount, later.RemoveOwnedBy(owner));
+            if (memory != null)
+                memory.ReleaseOwnedBy(owner, instrument);
         }
     }
 }

@@ -53,6 +53,20 @@ namespace Zelvo.Kavrel
             get { return Volatile.Read(ref audioState) != Closed; }
         }
 
+        /// <summary>
+        /// Whether the engine plays the component's audio now: enabled and
+        /// open, and its AudioSource (when it has one) playing and not made
+        /// virtual. A ZelvoMidiPlayer holds its file while this is false.
+        /// Main thread.
+        /// </summary>
+        public bool IsRunning
+        {
+            get {
+                AudioSource current = GetComponent<AudioSource>();
+                return enabled && IsOpen && (current == null || current.isPlaying && !current.isVirtual);
+            }
+        }
+
         // One error per play session, however many components find the
         // plug-in missing.
         private static int loadFailureReported;

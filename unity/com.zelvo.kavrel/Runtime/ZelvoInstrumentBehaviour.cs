@@ -54,7 +54,7 @@ namespace Zelvo.Kavrel
     // No [HelpURL]: the Inspector opens it in a browser, and the manual has no
     // web home, only its place in the package.
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
-    public sealed partial class ZelvoInstrumentBehaviour : MonoBehaviour, IZelvoScheduler<double>
+    public sealed partial class ZelvoInstrumentBehaviour : MonoBehaviour, IZelvoScheduler<double>, IZelvoEventTarget
     {
         /// <summary>
         /// Upper bounds of Voices and Queue Capacity, so that a typo cannot

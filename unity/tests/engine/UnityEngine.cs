@@ -190,8 +190,8 @@ namespace UnityEngine
     // Plays its clip into its filters as far as a test drives it: it knows
     // whether it plays, counts its starts, and keeps the clip's position.
     // Play starts a stopped source from the clip's start; Stop rewinds it.
-    // Tests set isVirtual (the engine culls the source: no filter runs) and
-    // PanGains.
+    // Tests set Virtual (the engine culls the source beyond its voice limit:
+    // no filter runs) and PanGains.
     public sealed class AudioSource : Behaviour
     {
         public bool isPlaying { get; private set; }
@@ -211,7 +211,6 @@ namespace UnityEngine
         }
         public bool loop { get; set; }
         public int timeSamples { get; set; }
-        public bool isVirtual { get; set; }
         // Stored only: tests give the pan as PanGains.
         public float panStereo { get; set; }
 
@@ -219,6 +218,13 @@ namespace UnityEngine
         // blend, spread) gives each output channel, before the filters, as
         // users of other audio integrations report it acts; 1 where absent.
         public float[] PanGains;
+
+        public bool Virtual;
+
+        public bool isVirtual
+        {
+            get { return Virtual; }
+        }
 
         public void Play()
         {
@@ -268,6 +274,16 @@ namespace UnityEngine
                     position++;
             }
             timeSamples = position;
+        }
+
+        public void Pause()
+        {
+            isPlaying = false;
+        }
+
+        public void UnPause()
+        {
+            isPlaying = true;
         }
     }
 
