@@ -6,7 +6,9 @@ namespace Zelvo.Kavrel.Checks
     // Host channel counts as the engine hands them to an audio filter: mono,
     // stereo, 5.1 and 7.1. The instrument has six channels; the component
     // carries any host channel beyond them through unchanged, so a 7.1 mix
-    // keeps its side speakers.
+    // keeps its side speakers. With Tone Only the source plays the
+    // component's constant 1.0 on every channel: the instrument's channels
+    // ring with it, and the ones beyond are silent, never a constant.
     public static class ChannelClaims
     {
         private const int BlockSize = 128;
@@ -15,7 +17,7 @@ namespace Zelvo.Kavrel.Checks
 
         // What the component must give: the instrument's output on its own
         // channels (as a plain instrument renders them, block by block) and
-        // the input on every channel beyond them.
+        // the input on every channel beyond them (silence with Tone Only).
         private static float[] Expected(ZelvoInstrument reference, float[] input, int channels, bool toneOnly)
         {
             var expected = (float[])input.Clone();
@@ -29,7 +31,7 @@ namespace Zelvo.Kavrel.Checks
                 reference.Process(expected, first, Math.Min(BlockSize, HostFrames - first), channels);
             for (int i = 0; i < expected.Length; i++) {
                 if (i % channels >= 6)
-                    expected[i] = input[i];
+                    expected[i] = toneOnly ? 0f : input[i];
             }
             return expected;
         }

@@ -25,6 +25,15 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        // Four voices beside a playing source, at 256 frames and 48 kHz, the
+        // clock at 100 s.
+        private static OnSource PlayingAtTime100()
+        {
+            Device.Use(256, 48000);
+            AudioSettings.DspTime = 100;
+            return new OnSource(4, true);
+        }
+
         [Claim("after a change of audio device the component starts again a source the engine stopped, and no other")]
         public static void DeviceChangeRestartsTheStoppedSource()
         {
@@ -49,6 +58,56 @@ namespace Zelvo.Kavrel.Checks
                 } finally {
                     instrument.Driven.Stop();
                 }
+            }
+        }
+
+        [Claim("after a change of audio device a clip the engine stopped plays on from where it was, not from its start")]
+        public static void DeviceChangeKeepsTheClipPosition()
+        {
+            // (situation, the clip's position at the last frame, where it must play on from)
+            var cases = new[] {
+                Tuple.Create("a clip a third of the way in", 16000, 16000),
+                Tuple.Create("a clip at its start", 0, 0),
+            };
+            foreach (var c in cases) {
+                Device.Use(256, 48000);
+                var instrument = new OnSource(4, false);
+                try {
+                    instrument.Source.clip = AudioClip.Create("music", 48000, 2, 48000, false);
+                    instrument.Source.loop = true;
+                    instrument.Source.Play();
+                    instrument.Source.timeSamples = c.Item2;
+                    instrument.Driven.Update();
+                    instrument.Source.Stop();
+                    AudioSettings.Reconfigure(512, 44100);
+                    Check.That(instrument.Source.isPlaying, c.Item1 + ": not playing after the change");
+                    Check.Equal(c.Item3, instrument.Source.timeSamples, c.Item1 + ": the clip's position after the change");
+                } finally {
+                    instrument.Driven.Stop();
+                }
+            }
+        }
+
+        [Claim("the callback watch leaves a source the engine made virtual alone: no rebuild, no restart")]
+        public static void VirtualSourceIsNotRebuilt()
+        {
+            OnSource instrument = PlayingAtTime100();
+            Driven driven = instrument.Driven;
+            try {
+                object built = Driven.Field("instrument").GetValue(driven.Component);
+                int starts = instrument.Source.Starts;
+                instrument.Source.Virtual = true;
+                FramesWithoutAudio(driven, 2.0);
+                Check.That(ReferenceEquals(built, Driven.Field("instrument").GetValue(driven.Component)),
+                           "the instrument was rebuilt while its source was virtual");
+                Check.Equal(starts, instrument.Source.Starts, "starts of the source while virtual");
+                // Audible again, and its filter lost: the watch recovers it.
+                instrument.Source.Virtual = false;
+                FramesWithoutAudio(driven, 0.5);
+                Check.That(!ReferenceEquals(built, Driven.Field("instrument").GetValue(driven.Component)),
+                           "a stalled filter of an audible source was not recovered");
+            } finally {
+                driven.Stop();
             }
         }
 
@@ -78,9 +137,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("an audio callback that stops coming while the source plays is recovered after a few buffers, with its notes")]
         public static void StoppedCallbackIsRecovered()
         {
-            Device.Use(256, 48000);
-            AudioSettings.DspTime = 100;
-            var instrument = new OnSource(4, true);
+            OnSource instrument = PlayingAtTime100();
             Driven driven = instrument.Driven;
             try {
                 using (var before = new ZelvoInstrument(256, 4))

@@ -6,7 +6,9 @@ namespace Zelvo.Kavrel.Checks
 {
     // The instrument component, driven the way the engine drives it: its
     // messages called by name, the audio callback from whichever thread calls
-    // AudioFilterRead.
+    // AudioFilterRead, which first lets the source beside it play into the
+    // block (its clip, if it plays one; otherwise the block as the test gave
+    // it stands for what the source plays).
     public sealed class Driven
     {
         public readonly ZelvoInstrumentBehaviour Component;
@@ -16,7 +18,13 @@ namespace Zelvo.Kavrel.Checks
         // `component` (when not null) is one already added to a game object.
         public Driven(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)
         {
-            Component = component ?? new ZelvoInstrumentBehaviour();
+            if (component == null) {
+                // On an object of its own, beside a playing source.
+                var holder = new GameObject("instrument");
+                holder.AddComponent<AudioSource>().Play();
+                component = holder.AddComponent<ZelvoInstrumentBehaviour>();
+            }
+            Component = component;
             Component.Voices = voices;
             Component.ToneOnly = toneOnly;
             awake = Message<Action>("Awake");
@@ -25,7 +33,9 @@ namespace Zelvo.Kavrel.Checks
             destroy = Message<Action>("OnDestroy");
             validate = Message<Action>("OnValidate");
             update = Message<Action>("Update");
-            AudioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
+            var filter = Message<Action<float[], int>>("OnAudioFilterRead");
+            AudioSource source = component.GetComponent<AudioSource>();
+            AudioFilterRead = source == null ? filter : (data, channels) => source.PlayThroughFilter(data, channels, filter);
         }
 
         public void Awake() { awake(); }
@@ -63,6 +73,19 @@ namespace Zelvo.Kavrel.Checks
             MethodInfo method = typeof(ZelvoInstrumentBehaviour).GetMethod(
                 name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
             return Delegate.CreateDelegate(typeof(T), Component, method) as T;
+        }
+
+        // The component's record of the notes its instrument holds.
+        public ZelvoInstrumentMemory Memory
+        {
+            get { return (ZelvoInstrumentMemory)Field("memory").GetValue(Component); }
+        }
+
+        // A MIDI player's message, as the engine sends it.
+        public static void Send(ZelvoMidiPlayer player, string message)
+        {
+            typeof(ZelvoMidiPlayer).GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic)
+                .Invoke(player, null);
         }
 
         public static Driven Started(int voices, bool toneOnly, ZelvoInstrumentBehaviour component = null)

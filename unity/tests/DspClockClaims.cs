@@ -124,7 +124,7 @@ namespace Zelvo.Kavrel.Checks
                 using (ZelvoInstrument plain = Plain(Block, Rate)) {
                     foreach (int frame in new[] { 100, 340, 341, 342, 682, 683, 1023 }) {
                         Check.That(driven.Component.NoteOnAt(Start + (double)frame / Rate, 48 + frame % 36), "refused");
-                        plain.KeyOnAt(frame, 48 + frame % 36, 100);
+                        plain.NoteOnAt(frame, 48 + frame % 36, 100);
                     }
                     for (int b = 0; b < 2; b++) {
                         float[] input = Score.Pattern(Block * wide, 900 + b);
@@ -187,7 +187,7 @@ namespace Zelvo.Kavrel.Checks
                     interruption.Item4(driven);
                     using (ZelvoInstrument plain = Plain(blockSize, rate)) {
                         plain.KeyOn(69, 100);
-                        plain.KeyOnAt(700, 76, 100);
+                        plain.NoteOnAt(700, 76, 100);
                         for (int b = 0; b < 3; b++) {
                             var expected = new float[blockSize * Channels];
                             var actual = new float[blockSize * Channels];

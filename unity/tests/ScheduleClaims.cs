@@ -281,8 +281,8 @@ namespace Zelvo.Kavrel.Checks
             using (var instrument = new ZelvoInstrument(64, 4, 4)) {
                 instrument.Init(Rate);
                 Check.Equal(4, instrument.ScheduleCapacity, "capacity");
-                Check.That(instrument.KeyOnAt(10, 60, 100), "1st refused");
-                Check.That(instrument.KeyOffAt(20, 60), "2nd refused");
+                Check.That(instrument.NoteOnAt(10, 60, 100), "1st refused");
+                Check.That(instrument.NoteOffAt(20, 60), "2nd refused");
                 Check.That(instrument.ControlChangeAt(30, 123, 0), "3rd refused");
                 Check.That(instrument.SetParameterAt(40, 2, -6f), "4th refused");
                 Check.That(!instrument.AllNotesOffAt(50, true), "a 5th call fitted into four places");
@@ -316,11 +316,11 @@ namespace Zelvo.Kavrel.Checks
                     instrument.AllNotesOffAt(start - 1, true);
                     for (int i = 0; i < 64; i++)
                         instrument.SetParameterAt(start + (i * 37) % 256, ZelvoParameter.Volume, -i);
-                    instrument.KeyOnAt(start + 10, 60, 100);
-                    instrument.KeyOffAt(start + 100, 60);
-                    instrument.KeyOnAt(start + 100, 62, 100);
+                    instrument.NoteOnAt(start + 10, 60, 100);
+                    instrument.NoteOffAt(start + 100, 60);
+                    instrument.NoteOnAt(start + 100, 62, 100);
                     instrument.ControlChangeAt(start + 200, 64, 127);
-                    instrument.KeyOnAt(start + 255, 64, 100);
+                    instrument.NoteOnAt(start + 255, 64, 100);
                     instrument.Process(data, 256, 2);
                 };
                 round();

@@ -17,6 +17,7 @@ namespace Zelvo.Kavrel.Checks
         public static string ReferenceHost;
         public static string Library;
         public static string StaleLibrary;
+        public static string StaleLibraryWithoutProcess;
         public static string PackageFolder;
         public static string Mono;
         public static string Abc2Midi;
@@ -43,6 +44,7 @@ namespace Zelvo.Kavrel.Checks
                 case "--reference": ReferenceHost = args[i + 1]; break;
                 case "--library": Library = args[i + 1]; break;
                 case "--stale-library": StaleLibrary = args[i + 1]; break;
+                case "--stale-library-without-process": StaleLibraryWithoutProcess = args[i + 1]; break;
                 case "--package": PackageFolder = args[i + 1]; break;
                 case "--mono": Mono = args[i + 1]; break;
                 case "--abc2midi": Abc2Midi = args[i + 1]; break;

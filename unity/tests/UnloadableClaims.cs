@@ -2,6 +2,7 @@ using System;
 using System.IO;
 using System.Linq;
 using System.Reflection;
+using System.Threading;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Checks
@@ -47,42 +48,68 @@ namespace Zelvo.Kavrel.Checks
         }
 
         // In the child, with a plug-in that lacks an entry point: starts one
-        // component as `platform` runs it and prints the error it logged.
+        // component as `platform` runs it, plays one block on a thread of its
+        // own, as the engine's audio thread would, and prints what happened.
         public static int StaleProbe(string platform)
         {
             Application.Platform = (RuntimePlatform)Enum.Parse(typeof(RuntimePlatform), platform);
             Device.Use(256, 48000);
-            Driven driven = Driven.Started(2, true);
+            var driven = new Driven(2, true);
+            driven.Awake();
+            Console.WriteLine("errors on waking " + Debug.Errors.Count);
+            driven.Enable();
             Console.WriteLine("enabled " + driven.Component.enabled);
+            float[] data = Score.Pattern(256 * 2, 5);
+            float[] before = (float[])data.Clone();
+            string audio = "untouched";
+            var audioThread = new Thread(() => {
+                try {
+                    driven.AudioFilterRead(data, 2);
+                    if (!data.SequenceEqual(before))
+                        audio = "changed";
+                } catch (Exception e) {
+                    audio = "threw " + e.GetType().Name;
+                }
+            });
+            audioThread.Start();
+            audioThread.Join();
+            Console.WriteLine("audio " + audio);
             driven.Stop();
             foreach (string error in Debug.Errors)
                 Console.WriteLine("error " + error);
             return 0;
         }
 
-        [Claim("a plug-in lacking an entry point is reported as another version: restart the Editor, or rebuild the player")]
+        [Claim("a plug-in lacking an entry point is reported on waking as another version: restart the Editor, or rebuild the player")]
         public static void StaleLibrarySaysWhatToDo()
         {
             Check.That(TestProgram.StaleLibrary != null, "no --stale-library given");
-            // (platform, what the error must say)
+            Check.That(TestProgram.StaleLibraryWithoutProcess != null, "no --stale-library-without-process given");
+            // (plug-in, the entry point it lacks, platform, what the error must say)
             var cases = new[] {
-                Tuple.Create("LinuxEditor", "restart the Editor"),
-                Tuple.Create("WindowsEditor", "restart the Editor"),
-                Tuple.Create("LinuxPlayer", "build the player again"),
+                Tuple.Create(TestProgram.StaleLibrary, "Zelvo_contextInit", "LinuxEditor", "restart the Editor"),
+                Tuple.Create(TestProgram.StaleLibrary, "Zelvo_contextInit", "WindowsEditor", "restart the Editor"),
+                Tuple.Create(TestProgram.StaleLibrary, "Zelvo_contextInit", "LinuxPlayer", "build the player again"),
+                Tuple.Create(TestProgram.StaleLibraryWithoutProcess, "Zelvo_process", "LinuxEditor", "restart the Editor"),
+                Tuple.Create(TestProgram.StaleLibraryWithoutProcess, "Zelvo_process", "LinuxPlayer", "build the player again"),
             };
             foreach (var c in cases) {
-                ChildProcess child = ChildProcess.RunWith("LD_LIBRARY_PATH", Path.GetDirectoryName(TestProgram.StaleLibrary),
+                string situation = "without " + c.Item2 + " on " + c.Item3;
+                ChildProcess child = ChildProcess.RunWith("LD_LIBRARY_PATH", Path.GetDirectoryName(c.Item1),
                                                           TestProgram.Mono, "--debug", TestProgram.ProgramPath,
-                                                          StaleProbeOption, c.Item1);
-                Check.Equal(0, child.ExitCode, c.Item1 + ": the probe failed: " + child.Errors + child.Output);
-                string[] errors = child.Output.Split('\n').Where(line => line.StartsWith("error ")).ToArray();
-                Check.Equal(1, errors.Length, c.Item1 + ": errors logged");
-                Check.That(child.Output.Contains("enabled False"), c.Item1 + ": the component stayed on");
-                Check.That(errors[0].Contains(c.Item2), c.Item1 + ": the error does not say " + c.Item2 + ": " + errors[0]);
-                Check.That(errors[0].Contains("EntryPointNotFoundException"), c.Item1 + ": the error hides its cause: " +
-                                                                             errors[0]);
-                Check.That(!errors[0].Contains("could not be loaded on"),
-                           c.Item1 + ": the error blames the platform: " + errors[0]);
+                                                          StaleProbeOption, c.Item3);
+                Check.Equal(0, child.ExitCode, situation + ": the probe failed: " + child.Errors + child.Output);
+                string[] lines = child.Output.Split('\n');
+                string[] errors = lines.Where(line => line.StartsWith("error ")).ToArray();
+                Check.Equal(1, errors.Length, situation + ": errors logged");
+                Check.That(lines.Contains("errors on waking 1"), situation + ": not reported on waking: " + child.Output);
+                Check.That(lines.Contains("enabled False"), situation + ": the component stayed on");
+                Check.That(lines.Contains("audio untouched"), situation + ": the audio block: " + child.Output);
+                Check.That(errors[0].Contains(c.Item4), situation + ": the error does not say " + c.Item4 + ": " + errors[0]);
+                Check.That(errors[0].Contains("EntryPointNotFoundException") && errors[0].Contains(c.Item2),
+                           situation + ": the error hides its cause: " + errors[0]);
+                Check.That(!errors[0].Contains("could not be loaded on"), situation + ": the error blames the platform: " +
+                                                                          errors[0]);
             }
         }
 

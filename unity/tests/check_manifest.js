@@ -9,6 +9,15 @@ const problems = [];
 for (const field of ['name', 'version', 'displayName', 'description', 'unity', 'license', 'author',
                      'keywords', 'samples'])
     if (manifest[field] === undefined) problems.push('no ' + field);
+// The oldest editor: "unity" the minor, "unityRelease" the patch, as the
+// Package Manager reads them; the manual's install steps name the same one.
+if (!/^\d+\.\d+$/.test(manifest.unity || '')) problems.push('unity ' + manifest.unity + ' is not YEAR.MINOR');
+if (manifest.unityRelease !== undefined && !/^\d+[abf]\d+$/.test(manifest.unityRelease))
+    problems.push('unityRelease ' + manifest.unityRelease + ' is not PATCH, stage and build, as in 45f1');
+const minimum = manifest.unity + (manifest.unityRelease ? '.' + manifest.unityRelease : '');
+const manual = path.join(root, 'Documentation~', 'index.md');
+if (!fs.existsSync(manual) || !fs.readFileSync(manual, 'utf8').includes('In Unity (' + minimum + ' or later)'))
+    problems.push('the manual does not say "In Unity (' + minimum + ' or later)"');
 if (manifest.license !== 'BSD-3-Clause') problems.push('license ' + manifest.license);
 if (!manifest.author || !manifest.author.name) problems.push('author without a name');
 // The component is an audio filter: a project with the built-in audio module

@@ -32,6 +32,9 @@ expected_files=(
     package/Documentation~/index.md
     package/Samples~/KeyboardPhrase/KeyboardPhrase.cs
     package/Samples~/ScriptedParameters/ScriptedParameters.cs
+    package/Samples~/MidiTune/MidiTune.cs
+    package/Samples~/MidiTune/MidiTune.abc
+    package/Samples~/MidiTune/Resources/ZelvoKavrelMidiTune.bytes
 )
 for file in "${expected_files[@]}"; do
     grep -qxF "$file" <<<"$listing" || fail "no $file"

@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.InteropServices;
+using System.Threading;
 
 namespace Zelvo.Kavrel
 {
@@ -13,6 +14,21 @@ namespace Zelvo.Kavrel
         // iOS library, and "__Internal" would make an iOS player's link fail
         // on the missing entry points instead of the component reporting them.
         private const string Library = "ZelvoPlugin_kavrel";
+
+        private static int bound;
+
+        // Binds every entry point below at once, on the calling thread (the
+        // main thread), instead of each at its first call: a plug-in of
+        // another version that lacks one fails here, with the
+        // EntryPointNotFoundException naming it, and never on the audio
+        // thread, where nothing could catch it. Once bound, returns at once.
+        internal static void BindAll()
+        {
+            if (Volatile.Read(ref bound) != 0)
+                return;
+            Marshal.PrelinkAll(typeof(NativeMethods));
+            Volatile.Write(ref bound, 1);
+        }
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr Zelvo_contextNew(int blockSize, int voices);

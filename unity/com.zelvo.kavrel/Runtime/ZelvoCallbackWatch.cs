@@ -13,8 +13,9 @@ namespace Zelvo.Kavrel
     /// a long load) starts the wait over instead of calling that a stall, and
     /// so does a clock that went back. After MaxRecoveries stalls in a row
     /// without a block between them it stays quiet until a block arrives or
-    /// a new device is announced, so a source that the engine silences on purpose
-    /// (one made virtual, beyond the voice limit) is not rebuilt for ever.
+    /// a new device is announced, so a source that the engine silences on
+    /// purpose is not rebuilt for ever. (The component expects no block at
+    /// all from a source the engine made virtual, beyond the voice limit.)
     /// </summary>
     public sealed class ZelvoCallbackWatch
     {

@@ -27,7 +27,7 @@ namespace Zelvo.Kavrel
     /// thread. Stop the audio thread from calling in before disposing (as
     /// ZelvoInstrumentBehaviour does) so the free never lands on the audio thread.
     /// </summary>
-    public sealed class ZelvoInstrument : IDisposable
+    public sealed class ZelvoInstrument : IDisposable, IZelvoScheduler<long>
     {
         /// <summary>
         /// How many scheduled calls an instrument holds unless told otherwise.
@@ -38,6 +38,14 @@ namespace Zelvo.Kavrel
         /// The largest schedule an instrument takes.
         /// </summary>
         public const int MaxScheduleCapacity = 1 << 20;
+
+        /// <summary>
+        /// The longest block and the most voices the library makes an
+        /// instrument for (ZELVO_MAX_BLOCK_SIZE and ZELVO_MAX_VOICES of its C
+        /// header).
+        /// </summary>
+        public const int MaxBlockSize = 1 << 20;
+        public const int MaxVoices = 4096;
 
         private readonly ZelvoContextHandle context;
         private readonly ZelvoSchedule<long> schedule;
@@ -53,7 +61,11 @@ namespace Zelvo.Kavrel
         /// blockSize: the longest block one Process call renders; longer calls
         /// render only their first blockSize frames. A block size below 1 gives
         /// an instrument that processes nothing; fewer than one voice gives an
-        /// instrument without voices and without parameters.
+        /// instrument without voices and without parameters. Beyond
+        /// MaxBlockSize or MaxVoices: ArgumentOutOfRangeException. The first
+        /// instrument binds every entry point of the plug-in: a plug-in that
+        /// lacks one throws EntryPointNotFoundException here, never later
+        /// from a call on the audio thread.
         /// </summary>
         public ZelvoInstrument(int blockSize, int voices) : this(blockSize, voices, DefaultScheduleCapacity)
         {
@@ -65,9 +77,11 @@ namespace Zelvo.Kavrel
         /// </summary>
         public ZelvoInstrument(int blockSize, int voices, int scheduleCapacity)
         {
-            if (scheduleCapacity < 1 || scheduleCapacity > MaxScheduleCapacity)
-                throw new ArgumentOutOfRangeException("scheduleCapacity", scheduleCapacity,
-                                                      "must lie within 1 .. " + MaxScheduleCapacity);
+            ZelvoLimits.AtMost("blockSize", blockSize, "ZelvoInstrument.MaxBlockSize", MaxBlockSize);
+            ZelvoLimits.AtMost("voices", voices, "ZelvoInstrument.MaxVoices", MaxVoices);
+            ZelvoLimits.Within("scheduleCapacity", scheduleCapacity, 1, "ZelvoInstrument.MaxScheduleCapacity",
+                               MaxScheduleCapacity);
+            BindEntryPoints();
             schedule = new ZelvoSchedule<long>(scheduleCapacity);
             context = ZelvoContextHandle.Create(blockSize, voices);
             if (context.IsInvalid) {
@@ -78,6 +92,18 @@ namespace Zelvo.Kavrel
             }
             BlockSize = blockSize;
             Voices = voices;
+        }
+
+        /// <summary>
+        /// Binds every entry point of the plug-in now, on this thread (the
+        /// main thread), instead of each at its first call; after the first
+        /// success it returns at once. Throws DllNotFoundException without a
+        /// loadable plug-in, and EntryPointNotFoundException, naming the
+        /// function, for a plug-in of another version that lacks one.
+        /// </summary>
+        public static void BindEntryPoints()
+        {
+            NativeMethods.BindAll();
         }
 
         public int BlockSize { get; private set; }
@@ -244,7 +270,8 @@ namespace Zelvo.Kavrel
         /// Schedules `item` for `frame` of the frame clock. False, and counted
         /// in RefusedEvents, when the schedule is full. A frame already
         /// processed is made before the first frame of the next Process call,
-        /// and counted in LateEvents then.
+        /// and counted in LateEvents then. NoteOnAt and the other timed calls
+        /// of ZelvoTimedCalls come through here.
         /// </summary>
         public bool ScheduleAt(long frame, ZelvoEvent item)
         {
@@ -253,40 +280,6 @@ namespace Zelvo.Kavrel
                 return true;
             refusedEvents++;
             return false;
-        }
-
-        public bool KeyOnAt(long frame, int pitch, int velocity, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.NoteOn(pitch, velocity, channel));
-        }
-
-        public bool KeyOffAt(long frame, int pitch, int velocity = 0, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.NoteOff(pitch, velocity, channel));
-        }
-
-        public bool ControlChangeAt(long frame, int controller, int value, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.ControlChange(controller, value, channel));
-        }
-
-        public bool AllNotesOffAt(long frame, bool hard)
-        {
-            return ScheduleAt(frame, ZelvoEvent.AllNotesOff(hard));
-        }
-
-        /// <summary>
-        /// False, with nothing scheduled or counted, when this voice count has
-        /// no such parameter.
-        /// </summary>
-        public bool SetParameterAt(long frame, ZelvoParameter parameter, float value)
-        {
-            return HasParameter(parameter) && ScheduleAt(frame, ZelvoEvent.SetParameter(parameter, value));
-        }
-
-        public bool SetParameterAt(long frame, int index, float value)
-        {
-            return ScheduleAt(frame, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>

@@ -82,6 +82,27 @@ namespace Zelvo.Kavrel.Tests
             yield return null;
         }
 
+        // Tone Only has the source play a constant 1.0, which the engine pans
+        // like any clip: panned hard left, the right channel stays quiet.
+        [UnityTest]
+        public IEnumerator ToneOnlyFollowsTheSourcesStereoPan()
+        {
+            ZelvoInstrumentBehaviour instrument;
+            PeakMeter meter;
+            GameObject holder = MakeSoundingInstrument(out instrument, out meter);
+            holder.GetComponent<AudioSource>().panStereo = -1f;
+            yield return new WaitForSecondsRealtime(0.2f);
+            meter.Peak = 0;
+            meter.SecondChannelPeak = 0;
+            yield return new WaitForSecondsRealtime(0.5f);
+            if (meter.Channels < 2)
+                Assert.Ignore("the output has one channel: no pan to hear");
+            Assert.Greater(meter.Peak, 0.01f);
+            Assert.Less(meter.SecondChannelPeak, 0.1f * meter.Peak, "the right channel ignores the pan");
+            Object.Destroy(holder);
+            yield return null;
+        }
+
         [UnityTest]
         public IEnumerator NoteScheduledOnTheAudioClockWaitsForItsTime()
         {

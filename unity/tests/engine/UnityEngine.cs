@@ -5,16 +5,21 @@ using System.Collections.Generic;
 // package's tests use, so both can be compiled and driven here without the
 // engine. Tests set the audio configuration and the clocks and call the
 // component's messages themselves; a game object only holds components, and
-// an audio source only knows whether it plays. What only the engine can do
-// (scenes, activation, coroutines, sound) throws NotSupportedException.
+// an audio source plays its clip into its filter as a test drives it. What
+// only the engine can do
+// (scenes, activation, coroutines, sound) throws NotSupportedException;
+// Destroy only marks an object destroyed.
 namespace UnityEngine
 {
     public class Object
     {
+        // Only marks the object: no message is sent, nothing is removed.
         public static void Destroy(Object target)
         {
-            throw new NotSupportedException("destroying objects needs the engine");
+            target.Destroyed = true;
         }
+
+        public bool Destroyed { get; private set; }
     }
 
     public class Component : Object
@@ -80,6 +85,25 @@ namespace UnityEngine
         }
     }
 
+    // Loads from the folders tests name, as the engine loads from every
+    // folder called Resources: "name" finds name.bytes, as a TextAsset.
+    public static class Resources
+    {
+        public static readonly List<string> Folders = new List<string>();
+
+        public static T Load<T>(string path) where T : Object
+        {
+            if (typeof(T) != typeof(TextAsset))
+                throw new NotSupportedException("only TextAssets are loaded here");
+            foreach (string folder in Folders) {
+                string file = System.IO.Path.Combine(folder, path + ".bytes");
+                if (System.IO.File.Exists(file))
+                    return (T)(Object)new TextAsset(System.IO.File.ReadAllBytes(file));
+            }
+            return null;
+        }
+    }
+
     // Holds components; AddComponent sends no message.
     public sealed class GameObject : Object
     {
@@ -118,14 +142,94 @@ namespace UnityEngine
         }
     }
 
-    // Plays nothing: it only knows whether it plays, and counts its starts.
+    // Samples made in code (AudioClip.Create, then SetData); counts the clips made.
+    public sealed class AudioClip : Object
+    {
+        public static int Created;
+        private readonly float[] data;
+
+        private AudioClip(string name, int lengthSamples, int channels, int frequency)
+        {
+            this.name = name;
+            samples = lengthSamples;
+            this.channels = channels;
+            this.frequency = frequency;
+            data = new float[lengthSamples * channels];
+        }
+
+        public string name { get; private set; }
+        public int samples { get; private set; }
+        public int channels { get; private set; }
+        public int frequency { get; private set; }
+
+        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency, bool stream)
+        {
+            Created++;
+            return new AudioClip(name, lengthSamples, channels, frequency);
+        }
+
+        public bool SetData(float[] values, int offsetSamples)
+        {
+            Array.Copy(values, 0, data, offsetSamples * channels, Math.Min(values.Length, data.Length - offsetSamples * channels));
+            return true;
+        }
+
+        // One sample, for the source's playing (GetData would need an array).
+        internal float Sample(int frame, int channel)
+        {
+            return data[frame * channels + channel];
+        }
+
+        public bool GetData(float[] values, int offsetSamples)
+        {
+            Array.Copy(data, offsetSamples * channels, values, 0, Math.Min(values.Length, data.Length - offsetSamples * channels));
+            return true;
+        }
+    }
+
+    // Plays its clip into its filters as far as a test drives it: it knows
+    // whether it plays, counts its starts, and keeps the clip's position.
+    // Play starts a stopped source from the clip's start; Stop rewinds it.
+    // Tests set Virtual (the engine culls the source beyond its voice limit:
+    // no filter runs) and PanGains.
     public sealed class AudioSource : Behaviour
     {
         public bool isPlaying { get; private set; }
         public int Starts;
+        private AudioClip playing;
+
+        // A new clip stops a playing source (the stricter of what the engine
+        // may do; the component plays it again either way).
+        public AudioClip clip
+        {
+            get { return playing; }
+            set {
+                if (value != playing)
+                    isPlaying = false;
+                playing = value;
+            }
+        }
+        public bool loop { get; set; }
+        public int timeSamples { get; set; }
+        // Stored only: tests give the pan as PanGains.
+        public float panStereo { get; set; }
+
+        // The gain the engine's panning (stereo pan, the panning of spatial
+        // blend, spread) gives each output channel, before the filters, as
+        // users of other audio integrations report it acts; 1 where absent.
+        public float[] PanGains;
+
+        public bool Virtual;
+
+        public bool isVirtual
+        {
+            get { return Virtual; }
+        }
 
         public void Play()
         {
+            if (!isPlaying)
+                timeSamples = 0;
             isPlaying = true;
             Starts++;
         }
@@ -133,6 +237,53 @@ namespace UnityEngine
         public void Stop()
         {
             isPlaying = false;
+            timeSamples = 0;
+        }
+
+        // One block of the engine's audio thread for this source: the source
+        // plays into it, then `filter` (the filter's OnAudioFilterRead) runs.
+        public void PlayThroughFilter(float[] data, int channels, Action<float[], int> filter)
+        {
+            FillFilterInput(data, channels);
+            filter(data, channels);
+        }
+
+        // What the engine hands the first filter for one block of
+        // `channels` channels: the clip from its position (a mono clip on
+        // every channel), each channel times its pan gain, looping or ending
+        // with the clip. Without a playing clip the data is left as given,
+        // standing for what a test plays through the filter.
+        private void FillFilterInput(float[] data, int channels)
+        {
+            // Read once: the main thread may swap the clip meanwhile, as
+            // the engine lets it.
+            AudioClip playing = clip;
+            if (!isPlaying || playing == null || channels <= 0)
+                return;
+            int position = Math.Min(timeSamples, playing.samples);
+            for (int f = 0; f < data.Length / channels; f++) {
+                if (position >= playing.samples && loop)
+                    position = 0;
+                bool ended = position >= playing.samples;
+                for (int c = 0; c < channels; c++) {
+                    float gain = PanGains != null && c < PanGains.Length ? PanGains[c] : 1f;
+                    float sample = ended ? 0f : playing.Sample(position, playing.channels == 1 ? 0 : c % playing.channels);
+                    data[f * channels + c] = sample * gain;
+                }
+                if (!ended)
+                    position++;
+            }
+            timeSamples = position;
+        }
+
+        public void Pause()
+        {
+            isPlaying = false;
+        }
+
+        public void UnPause()
+        {
+            isPlaying = true;
         }
     }
 

@@ -1,4 +1,3 @@
-using System.Collections;
 using UnityEngine;
 using Zelvo.Kavrel;
 
@@ -22,6 +21,10 @@ namespace Zelvo.Kavrel.Samples
         private static readonly int[] Scale = { 60, 62, 64, 65, 67, 69, 71, 72 };
         // (pitch, beats) of the phrase played by Space.
         private static readonly int[,] Phrase = { { 60, 1 }, { 64, 1 }, { 67, 1 }, { 72, 2 }, { 67, 1 }, { 72, 3 } };
+
+        // How far ahead of the audio clock the phrase starts: more than one
+        // DSP buffer, so its first note is not late.
+        private const double Lead = 0.1;
 
         [SerializeField, Range(40f, 240f), Tooltip("Tempo of the phrase in beats a minute.")]
         private float tempo = 120f;
@@ -51,16 +54,20 @@ namespace Zelvo.Kavrel.Samples
                     instrument.NoteOff(Scale[i]);
             }
             if (Input.GetKeyDown(KeyCode.Space))
-                StartCoroutine(PlayPhrase());
+                PlayPhrase();
         }
 
-        private IEnumerator PlayPhrase()
+        // Every note of the phrase at once, each at its time on the audio
+        // clock: the phrase keeps its rhythm to the frame whatever the frame
+        // rate, and Time.timeScale (a paused game) cannot hold a note.
+        private void PlayPhrase()
         {
-            float beat = 60f / tempo;
+            double beat = 60.0 / tempo;
+            double at = AudioSettings.dspTime + Lead;
             for (int i = 0; i < Phrase.GetLength(0); i++) {
-                instrument.NoteOn(Phrase[i, 0]);
-                yield return new WaitForSeconds(Phrase[i, 1] * beat);
-                instrument.NoteOff(Phrase[i, 0]);
+                instrument.NoteOnAt(at, Phrase[i, 0]);
+                at += Phrase[i, 1] * beat;
+                instrument.NoteOffAt(at, Phrase[i, 0]);
             }
         }
 

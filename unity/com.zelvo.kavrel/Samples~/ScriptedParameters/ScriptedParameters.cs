@@ -1,4 +1,3 @@
-using System.Collections;
 using UnityEngine;
 using Zelvo.Kavrel;
 
@@ -7,7 +6,9 @@ namespace Zelvo.Kavrel.Samples
     // Drives the instrument from code with named parameters: an arpeggio
     // whose level swells and fades, then a Panic press. Names resolve to the
     // right index for any voice count; a name the voice count lacks (Panic
-    // with one voice) is refused with false.
+    // with one voice) is refused with false. Every call is laid out at
+    // Start, at its time on the audio clock (AudioSettings.dspTime), so the
+    // arpeggio keeps its rhythm to the frame, even with Time.timeScale at 0.
     //
     // Add it to an empty GameObject: it brings an AudioSource and the
     // instrument, and plays the source without a clip, so the instrument's
@@ -17,6 +18,9 @@ namespace Zelvo.Kavrel.Samples
     public sealed class ScriptedParameters : MonoBehaviour
     {
         private static readonly int[] Chord = { 57, 60, 64, 69 };
+        // How far ahead of the audio clock the arpeggio starts: more than one
+        // DSP buffer, so its first note is not late.
+        private const double Lead = 0.1;
 
         [SerializeField, Range(0.05f, 2f), Tooltip("Seconds between the arpeggio's notes.")]
         private float step = 0.25f;
@@ -29,27 +33,27 @@ namespace Zelvo.Kavrel.Samples
             instrument.ToneOnly = true;
         }
 
-        private IEnumerator Start()
+        private void Start()
         {
             // The instrument is an audio filter: it runs only while its source plays.
             AudioSource source = GetComponent<AudioSource>();
             if (!source.isPlaying)
                 source.Play();
-            instrument.SetParameter(ZelvoParameter.Volume, -30f);
+            double at = AudioSettings.dspTime + Lead;
+            instrument.SetParameterAt(at, ZelvoParameter.Volume, -30f);
             for (int round = 0; round < 4; round++) {
                 foreach (int pitch in Chord) {
-                    instrument.NoteOn(pitch);
+                    instrument.NoteOnAt(at, pitch);
                     // Swell over the first rounds, fade over the last ones.
                     float volume = round < 2 ? -30f + 10f * (round + 1) : -10f - 10f * (round - 1);
-                    instrument.Volume = volume;
-                    yield return new WaitForSeconds(step);
-                    instrument.NoteOff(pitch);
+                    instrument.SetParameterAt(at, ZelvoParameter.Volume, volume);
+                    at += step;
+                    instrument.NoteOffAt(at, pitch);
                 }
             }
-            if (!instrument.SetParameter(ZelvoParameter.Panic, 1f))
-                instrument.AllNotesOff();  // one voice: no Panic button
-            yield return new WaitForSeconds(step);
-            instrument.SetParameter(ZelvoParameter.Panic, 0f);
+            if (!instrument.SetParameterAt(at, ZelvoParameter.Panic, 1f))
+                instrument.AllNotesOffAt(at, true);  // one voice: no Panic button
+            instrument.SetParameterAt(at + step, ZelvoParameter.Panic, 0f);
         }
     }
 }

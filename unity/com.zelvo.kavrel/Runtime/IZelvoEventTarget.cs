@@ -1,0 +1,4 @@
+namespace Zelvo.Kavrel
+{
+    public interface IZelvoEventTarget { bool ScheduleAt(double dspTime, ZelvoEvent call); }
+}
