@@ -21,6 +21,7 @@ namespace {
 constexpr int kSenders = 4;
 constexpr int kNotesPerSender = 240;
 constexpr uint32_t kBlock = 128;
+// One block per note call at most: above the 2880 calls the senders make.
 constexpr int kMaxBlocksWhileSending = 4000;
 // Every note is timed after the blocks run while the threads send: which
 // notes an effect took decides what it plays, not when they arrived.
@@ -39,9 +40,8 @@ struct Taken {
     std::vector<SentNote> steady;
 };
 
-void sendNotes(int sender, std::atomic<int>& started, Taken& taken)
+void sendNotes(int sender, std::atomic<int>& callsMade, std::atomic<int>& finished, Taken& taken)
 {
-    started.fetch_add(1);
     const ZelvoMixerApi& api = mixerLibrary();
     for (int k = 0; k < kNotesPerSender; k++) {
         const uint64_t tick = kFirstTick + (static_cast<uint64_t>(k) * kSenders + sender) * kTickStep;
@@ -51,16 +51,18 @@ void sendNotes(int sender, std::atomic<int>& started, Taken& taken)
         const int targets[] = {kMovingIds[k % 2], kSteadyId, kComingAndGoingId};
         for (const int id : targets) {
             const bool ok = on ? api.ZelvoMixer_keyOnAt(id, tick, pitch, 100) : api.ZelvoMixer_keyOffAt(id, tick, pitch);
+            callsMade.fetch_add(1);
             if (!ok || id == kComingAndGoingId) continue;
             std::lock_guard<std::mutex> hold(taken.lock);
             (id == kSteadyId ? taken.steady : taken.moving).push_back(note);
         }
-        if (k % 16 == 0) {
+        if (k % 16 == 15) {
             api.ZelvoMixer_instanceCount(kSteadyId);
             // Spread over many blocks, ids and lifetimes.
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }
+    finished.fetch_add(1);
 }
 
 TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_play_at_their_ticks)
@@ -70,8 +72,8 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
     ASSERT_EQ(moving.set(3, static_cast<float>(kMovingIds[0])), kEffectOk);
     ASSERT_EQ(steady.set(3, static_cast<float>(kSteadyId)), kEffectOk);
 
-    std::atomic<bool> sending{true};
-    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> callsMade{0};
     std::atomic<int> blocksRun{0};
     Taken taken;
     // The mixer's audio thread: both effects, block after block.
@@ -79,21 +81,23 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
         std::vector<float> in(kBlock * 2, 0.25f);
         std::vector<float> out(in.size());
         uint64_t tick = 0;
-        for (int b = 0; b < kMaxBlocksWhileSending && (sending.load() || b < 4); b++, tick += kBlock) {
+        int callsSeen = 0;
+        for (int b = 0; b < kMaxBlocksWhileSending && (finished.load() < kSenders || b < 4); b++, tick += kBlock) {
             moving.process(in.data(), out.data(), kBlock, 2, tick, kPlaying);
             steady.process(in.data(), out.data(), kBlock, 2, tick, kPlaying);
             blocksRun.store(b + 1);
-            // Paced like a real audio thread, so the senders meet blocks
-            // running rather than a finished run.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // At most one block per note call, however fast this thread
+            // runs, so the clock stays short of the notes' ticks.
+            while (callsMade.load() == callsSeen && finished.load() < kSenders) std::this_thread::yield();
+            callsSeen = callsMade.load();
         }
     });
     std::vector<std::thread> senders;
-    for (int s = 0; s < kSenders; s++) senders.emplace_back(sendNotes, s, std::ref(started), std::ref(taken));
+    for (int s = 0; s < kSenders; s++) senders.emplace_back(sendNotes, s, std::ref(callsMade), std::ref(finished), std::ref(taken));
     // The main thread: the id moves, and a third effect comes and goes.
     int moves = 0;
     int lifetimes = 0;
-    while (started.load() < kSenders || moves < 50) {
+    while (finished.load() < kSenders || moves < 50) {
         EXPECT_EQ(moving.set(3, static_cast<float>(kMovingIds[++moves % 2])), kEffectOk);
         HostedEffect comingAndGoing(48000, kBlock);
         comingAndGoing.set(3, static_cast<float>(kComingAndGoingId));
@@ -101,7 +105,6 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
         std::this_thread::yield();
     }
     for (auto& sender : senders) sender.join();
-    sending.store(false);
     audio.join();
     ASSERT_LT(blocksRun.load(), kMaxBlocksWhileSending) << "the senders outlasted the blocks before the first tick";
 
