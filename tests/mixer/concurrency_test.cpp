@@ -110,6 +110,10 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
     int lifetimes = 0;
     while (progress.finished.load() < kSenders || moves < 50) {
         EXPECT_EQ(moving.set(3, static_cast<float>(kMovingIds[++moves % 2])), kEffectOk);
+        // Plain parameters written while blocks run, with the values they
+        // hold, so what plays stays known.
+        EXPECT_EQ(moving.set(1, mixerDefinition().paramdefs[1].defaultval), kEffectOk);
+        EXPECT_EQ(steady.set(2, mixerDefinition().paramdefs[2].defaultval), kEffectOk);
         HostedEffect comingAndGoing(48000, kBlock);
         comingAndGoing.set(3, static_cast<float>(kComingAndGoingId));
         lifetimes++;
@@ -160,6 +164,36 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
                 "%d blocks while sending; %ld notes compared bit for bit\n",
                 kSenders, taken.moving.size(), taken.steady.size(), moves, lifetimes, progress.blocksRun.load(),
                 figures.notes);
+}
+
+// Release waits for note calls still inside the effect: four threads call
+// its id without pause while it is made and released again and again. A
+// call that reached a freed effect is what AddressSanitizer reports.
+TEST(MixerThreads, an_effect_released_while_four_threads_call_its_id_is_never_reached_after_release)
+{
+    std::atomic<bool> calling{true};
+    std::atomic<long> taken{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kSenders; c++) {
+        callers.emplace_back([&, c] {
+            const ZelvoMixerApi& api = mixerLibrary();
+            while (calling.load()) {
+                taken += api.ZelvoMixer_keyOn(kComingAndGoingId, 60 + c, 100);
+                taken += api.ZelvoMixer_keyOffAt(kComingAndGoingId, 1000, 60 + c);
+                api.ZelvoMixer_instanceCount(kComingAndGoingId);
+            }
+        });
+    }
+    int lifetimes = 0;
+    for (; lifetimes < 200; lifetimes++) {
+        HostedEffect effect(48000, 64);
+        ASSERT_EQ(effect.set(3, static_cast<float>(kComingAndGoingId)), kEffectOk);
+        for (int spin = 0; spin < 50; spin++) std::this_thread::yield();
+    }
+    calling.store(false);
+    for (auto& caller : callers) caller.join();
+    EXPECT_GT(taken.load(), 0) << "the calls met live effects";
+    EXPECT_FALSE(mixerLibrary().ZelvoMixer_keyOn(kComingAndGoingId, 60, 100));
 }
 
 }  // namespace
