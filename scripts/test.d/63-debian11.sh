@@ -97,8 +97,7 @@ build() {
     shift 3
     in_root sh -c "cd $work && $compiler -shared -fPIC -Iinclude tests/abi/fixtures/partial_plugin.cpp \
         -o $out/libzelvo_partial_plugin.so &&
-        ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/plugin_loader.cpp \
-            tools/plugin_loader/shared_library.cpp |
+        ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/shared_library.cpp |
         xargs -P $jobs -I{} sh -c '$compiler -std=c++17 -O1 -ffp-contract=off -fno-fast-math -w \
             -I. -Itests -Itools/plugin_loader -Iinclude $* \
             -DZELVO_PLUGIN_PATH=\\\"$plugins/libZelvoPlugin_kavrel.so\\\" \
