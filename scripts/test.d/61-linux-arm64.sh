@@ -9,10 +9,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 source scripts/stage-helpers.sh
 build=build-linux-arm64
-suites=(test_ui test_generated test_json test_dsp test_params test_poly test_host test_abi)
+suites=(test_ui test_generated test_json test_dsp test_params test_poly test_host test_abi test_mixer)
 
 cmake --preset linux-arm64 > /dev/null
-cmake --build "$build" -j "$(nproc)" --target ZelvoPlugin_kavrel "${suites[@]}"
+cmake --build "$build" -j "$(nproc)" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel "${suites[@]}"
 
 for suite in "${suites[@]}"; do
     binary=$(find "$build/tests" -name "$suite" -type f -perm -u+x | head -n 1)
