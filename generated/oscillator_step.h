@@ -156,8 +156,9 @@ ZELVO_INLINE V floorBySteps(const V& t)
     return (small & (below != t)) ? below : t;
 }
 
-// The steps every vector width does alike; a width adds all() and table().
-template <typename Vector, typename Bits>
+// The steps every vector width does alike; a width (Self) adds all() and
+// table().
+template <typename Vector, typename Bits, typename Self>
 struct VectorLanes {
     typedef Vector V;
     typedef Bits B;
@@ -169,11 +170,7 @@ struct VectorLanes {
     static ZELVO_INLINE V toFloat(const B& k) { return __builtin_convertvector(k, V); }
     static ZELVO_INLINE bool sameBits(const V& a, const V& b)
     {
-        const B same = reinterpret_cast<B>(a) == reinterpret_cast<B>(b);
-        for (int lane = 0; lane < kLanes; lane++) {
-            if (!same[lane]) return false;
-        }
-        return true;
+        return Self::all(reinterpret_cast<B>(a) == reinterpret_cast<B>(b));
     }
 };
 
@@ -191,7 +188,7 @@ ZELVO_INLINE void loadTablePairs(const float* sines, const B& k, TablePair (&pai
 }
 
 // Four lanes in plain vector code: the x86-64 baseline (SSE2) and arm64.
-struct Lanes4 : VectorLanes<Frames4, Bits4> {
+struct Lanes4 : VectorLanes<Frames4, Bits4, Lanes4> {
     static ZELVO_INLINE bool all(const B& mask)
     {
 #ifdef __SSE2__
