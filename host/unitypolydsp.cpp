@@ -119,7 +119,8 @@ void unitypolydsp::deinterleave(const float* inBuffer, uint32_t frames, uint32_t
         float* staged = planar[c];
         for (uint32_t f = 0; f < frames; f++) staged[f] = host[static_cast<size_t>(f) * hostChannels];
     }
-    for (c = copied; c < channels; c++) std::fill_n(planar[c], frames, 0.0f);
+    for (c = 0; c < copied; c++) inputBuffers->noteWritten(c, frames);
+    for (c = copied; c < channels; c++) inputBuffers->silence(c, frames);
 }
 
 void unitypolydsp::interleave(float* outBuffer, uint32_t frames, uint32_t hostChannels)

@@ -145,6 +145,28 @@ INSTANTIATE_TEST_SUITE_P(Counts, ChannelFitting,
                              return n(c.frames) + "_frames_" + n(c.inChannels) + "_in_" + n(c.outChannels) + "_out";
                          });
 
+// A host that sends fewer channels than before, first for a shorter block:
+// every staged frame the instrument reads past the host's channels must be
+// silence, also those a short block's silence did not reach.
+TEST(ChannelFitting, inputs_the_host_stops_sending_are_silence_over_every_frame_written_before)
+{
+    constexpr int kBlock = 8;
+    unitypolydsp context(kBlock, 1);
+    auto* probe = new ProbeDsp();
+    delete context.innerDsp;
+    context.innerDsp = probe;
+    std::vector<float> full(kBlock * 6, 9.0f);
+    std::vector<float> out(kBlock * 6);
+    const struct {
+        int frames;
+        int channels;
+    } calls[] = {{kBlock, 6}, {3, 2}, {2, 6}, {kBlock, 2}};
+    for (const auto& call : calls) context.unityProcess(full.data(), out.data(), call.frames, call.channels, call.channels);
+    for (int c = 2; c < 6; c++) {
+        for (int f = 0; f < kBlock; f++) ASSERT_EQ(probe->seen[c][f], 0.0f) << "instrument input " << c << " frame " << f;
+    }
+}
+
 class LoggedChannels : public AudioChannels {
 public:
     LoggedChannels(const char* name, std::vector<std::string>* log) : AudioChannels(4, 6), name(name), log(log) {}
