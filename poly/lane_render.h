@@ -55,8 +55,8 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     storeFrames(out, mixed);
 }
 
-// Per frame, the largest input magnitude (NaN left out) of channels 0-1 and
-// of channels 2-5.
+// Per frame, the largest input magnitude (NaN left out) of the gain-first
+// channels and of the others.
 struct Largest {
     float* gainFirst;
     float* inputFirst;
@@ -66,8 +66,8 @@ struct Largest {
 // magnitude per product. Rounding is symmetric in sign and monotonic, so a
 // product's magnitude is the product of the magnitudes, and the largest input
 // magnitude of the channels sharing an operand order gives their largest
-// product: (g * x) * s for channels 0-1, (x * s) * g and (s * x) * g, the same
-// magnitudes, for channels 2-5. The product of the largest input is NaN only
+// product: (g * x) * s for the gain-first channels, (x * s) * g and (s * x) * g,
+// the same magnitudes, for the others (oscillator::productOrder). The product of the largest input is NaN only
 // where every product of the run is 0 or NaN (a zero or NaN gain, or an
 // infinite gain with a zero sine or input), none of which raises a peak; NaN
 // inputs, whose products are NaN, are left out of the largest input.
@@ -81,10 +81,11 @@ ZELVO_INLINE void raiseRunPeaks(const typename Ops::V* gains, const typename Ops
     loadFrames(gainFirst, largest.gainFirst + f);
     V inputFirst;
     loadFrames(inputFirst, largest.inputFirst + f);
+    const bool otherOrders = oscillator::productOrder(channels - 1) != Product::gainFirst;
 #pragma GCC unroll 8
     for (int v = 0; v < voices; v++) {
         raisePeak<V, B>(peaks[v], product<Product::gainFirst>(gains[v], gainFirst, sines[v]));
-        if (channels > 2) raisePeak<V, B>(peaks[v], product<Product::inputFirst>(gains[v], inputFirst, sines[v]));
+        if (otherOrders) raisePeak<V, B>(peaks[v], product<Product::inputFirst>(gains[v], inputFirst, sines[v]));
     }
 }
 
@@ -99,7 +100,7 @@ ZELVO_INLINE void findLargest(float* const* in, int count, int channels, float* 
         for (int c = 0; c < channels; c++) {
             V x;
             loadFrames(x, in[c] + f);
-            raisePeak<V, B>(largest[c < 2 ? 0 : 1], x);
+            raisePeak<V, B>(largest[oscillator::productOrder(c) == Product::gainFirst ? 0 : 1], x);
         }
         storeFrames(gainFirst + f, largest[0]);
         storeFrames(inputFirst + f, largest[1]);
@@ -139,16 +140,18 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
             Ops::transpose(gains);
         }
         Ops::transpose(sines);
-        // Channels 0-1, 2-4 and 5 each have their own operand order.
-        int c = 0;
-        for (; c < std::min(channels, 2); c++) {
-            mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
-        }
-        for (; c < std::min(channels, 5); c++) {
-            mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
-        }
-        for (; c < channels; c++) {
-            mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+        for (int c = 0; c < channels; c++) {
+            switch (oscillator::productOrder(c)) {
+            case Product::gainFirst:
+                mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            case Product::inputFirst:
+                mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            case Product::sineFirst:
+                mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            }
         }
         raiseRunPeaks<Ops>(gains, sines, voices, largest, f, channels, peaks);
     }
@@ -182,9 +185,7 @@ ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, 
     const V s = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
     for (int c = 0; c < channels; c++) {
         const V x = V{} + in[c][f];
-        const V p = c < 2   ? product<Product::gainFirst>(g, x, s)
-                    : c < 5 ? product<Product::inputFirst>(g, x, s)
-                            : product<Product::sineFirst>(g, x, s);
+        const V p = oscillator::channelProduct(c, g, x, s);
         float mixed = first ? 0.0f : out[c][f];
         for (int v = 0; v < voices; v++) mixed = mixed + p[v];
         out[c][f] = mixed;
