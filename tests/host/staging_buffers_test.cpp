@@ -86,6 +86,15 @@ public:
     std::vector<std::string>* destructionLog;
 };
 
+// The context's instrument replaced by a probe, which the context owns.
+ProbeDsp* probeIn(unitypolydsp& context)
+{
+    auto* probe = new ProbeDsp();
+    delete context.innerDsp;
+    context.innerDsp = probe;
+    return probe;
+}
+
 struct FitCase {
     int frames;
     int inChannels;
@@ -99,9 +108,7 @@ TEST_P(ChannelFitting, feeds_silence_to_missing_inputs_and_writes_silence_to_sur
     const FitCase fit = GetParam();
     constexpr int kBlock = 8;
     unitypolydsp context(kBlock, 1);
-    auto* probe = new ProbeDsp();
-    delete context.innerDsp;
-    context.innerDsp = probe;
+    ProbeDsp* probe = probeIn(context);
 
     // A full six-channel block first, so stale samples would show.
     std::vector<float> full(kBlock * 6, 9.0f);
@@ -152,9 +159,7 @@ TEST(ChannelFitting, inputs_the_host_stops_sending_are_silence_over_every_frame_
 {
     constexpr int kBlock = 8;
     unitypolydsp context(kBlock, 1);
-    auto* probe = new ProbeDsp();
-    delete context.innerDsp;
-    context.innerDsp = probe;
+    ProbeDsp* probe = probeIn(context);
     std::vector<float> full(kBlock * 6, 9.0f);
     std::vector<float> out(kBlock * 6);
     const struct {
