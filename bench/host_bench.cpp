@@ -1,5 +1,8 @@
-// Zelvo_process end to end (de-interleave, render, interleave) with eight
-// sounding voices, to set against mydsp_poly::compute with the same voices.
+// Zelvo_process end to end (de-interleave, render, interleave) through the C
+// functions: against mydsp_poly::compute with the same voices, and what one
+// call costs with voices held, the fixed cost of a call and of each sounding
+// voice showing in the short calls (bench/ratios.py sets them against the
+// 1024-frame call of the same run).
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -12,12 +15,11 @@ namespace {
 
 constexpr int kRate = 48000;
 
-void BM_HostProcess(benchmark::State& state)
+// Calls of `frames` frames on a context of `blockSize`-frame blocks with
+// `voices` voices holding notes, a host of `channels` channels.
+void timeCalls(benchmark::State& state, int blockSize, int voices, int frames, int channels)
 {
-    const int voices = static_cast<int>(state.range(0));
-    const int frames = static_cast<int>(state.range(1));
-    const int channels = static_cast<int>(state.range(2));
-    ZelvoContext* context = Zelvo_contextNew(frames, voices);
+    ZelvoContext* context = Zelvo_contextNew(blockSize, voices);
     if (context == nullptr) {
         state.SkipWithError("no context");
         return;
@@ -33,6 +35,12 @@ void BM_HostProcess(benchmark::State& state)
     reportFigures(state, frames, voices);
     Zelvo_delete(context);
 }
+
+void BM_HostProcess(benchmark::State& state)
+{
+    const int frames = static_cast<int>(state.range(1));
+    timeCalls(state, frames, static_cast<int>(state.range(0)), frames, static_cast<int>(state.range(2)));
+}
 BENCHMARK(BM_HostProcess)
     ->ArgNames({"voices", "frames", "channels"})
     ->Args({8, 64, 2})
@@ -40,5 +48,13 @@ BENCHMARK(BM_HostProcess)
     ->Args({8, 512, 2})
     ->Args({8, 512, 6})
     ->Args({64, 512, 2});
+
+// A stereo host on a context of 1024-frame blocks, as frame-exact timing cuts
+// its blocks: every call of the table fits the context's block.
+void BM_CallCost(benchmark::State& state)
+{
+    timeCalls(state, 1024, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2);
+}
+BENCHMARK(BM_CallCost)->ArgNames({"voices", "frames"})->ArgsProduct({{8, 64}, {1, 16, 1024}});
 
 }  // namespace

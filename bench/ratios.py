@@ -97,6 +97,38 @@ def gliding(t):
     return rows
 
 
+def call(voices, frames):
+    return f"BM_CallCost/voices:{voices}/frames:{frames}"
+
+
+# ns per call wanted at (voices, frames).
+CALL_LIMITS = {(8, 1): 120, (64, 1): 400, (64, 16): 1200}
+# Steady state per voice-frame, 64 voices, 1024 frames, stereo, over the naive
+# oscillator per frame.
+STEADY_LIMIT = 0.05
+
+
+def print_call_cost(t):
+    """The cost of one Zelvo_process call with voices held, against the 1024-frame call of the same run."""
+    if call(8, 1024) not in t:
+        return
+    print(f"{'voices':>6} {'frames':>6} {'ns/call':>10} {'ns/voice-frame':>15} {'call / 1024-frame call':>23} "
+          f"{'per voice-frame / 1024':>23}")
+    for voices in (8, 64):
+        whole = t[call(voices, 1024)]
+        for frames in (1, 16, 1024):
+            ns = t[call(voices, frames)]
+            per = ns / (voices * frames)
+            limit = CALL_LIMITS.get((voices, frames))
+            note = f"  (target <= {limit} ns) {'met' if ns <= limit else 'MISSED'}" if limit else ""
+            print(f"{voices:>6} {frames:>6} {ns:>10.0f} {per:>15.3f} {ns / whole:>23.4f} "
+                  f"{per / (whole / (voices * 1024)):>23.2f}{note}")
+    if "BM_NaiveOscillator" in t:
+        r = t[call(64, 1024)] / (64 * 1024) / (t["BM_NaiveOscillator"] / 512)
+        print_rows([("Zelvo_process per voice-frame, 64 voices, 1024 frames, 2 channels / naive oscillator per frame",
+                     r, f"<= {STEADY_LIMIT}", r <= STEADY_LIMIT)])
+
+
 def print_rows(rows):
     for what, r, limit, met in rows:
         shown = f"{r:+.1%}" if "%" in limit else f"{r:.2f}"
@@ -107,6 +139,7 @@ def print_targets(t, sse2=False):
     print_rows(targets(t, sse2))
     if not sse2:
         print_rows(gliding(t))
+    print_call_cost(t)
 
 
 def print_compare(old, new):

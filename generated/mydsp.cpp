@@ -130,8 +130,6 @@ bool runsAreSafe(int count, float* const* in, float* const* out)
 }
 
 using Chain = oscillator::Chain<float>;
-using oscillator::Product;
-using oscillator::product;
 
 // Four frames of the chain: their gains and their sines.
 template <bool gainAtRest, bool freqAtRest>
@@ -166,12 +164,8 @@ ZELVO_INLINE void chainRun(Chain& chain, Frames8& gains, Frames8& sines)
 // lower channels' outputs were written.
 ZELVO_INLINE void multiplyFrame(float g, float s, float* const* in, float* const* out, int f)
 {
-    out[0][f] = product<Product::gainFirst>(g, in[0][f], s);
-    out[1][f] = product<Product::gainFirst>(g, in[1][f], s);
-    out[2][f] = product<Product::inputFirst>(g, in[2][f], s);
-    out[3][f] = product<Product::inputFirst>(g, in[3][f], s);
-    out[4][f] = product<Product::inputFirst>(g, in[4][f], s);
-    out[5][f] = product<Product::sineFirst>(g, in[5][f], s);
+#pragma GCC unroll 6
+    for (int c = 0; c < 6; c++) out[c][f] = oscillator::channelProduct(c, g, in[c][f], s);
 }
 
 // Frames [from, to) a run at a time: the chain of the next run overlaps the
@@ -185,19 +179,12 @@ ZELVO_INLINE int renderRunsWith(int from, int to, Chain& chain, float* const* in
         Frames g;
         Frames s;
         chainRun<gainAtRest, freqAtRest>(chain, g, s);
-        Frames x[6];
-        loadFrames(x[0], in[0] + i);
-        storeFrames(out[0] + i, product<Product::gainFirst>(g, x[0], s));
-        loadFrames(x[1], in[1] + i);
-        storeFrames(out[1] + i, product<Product::gainFirst>(g, x[1], s));
-        loadFrames(x[2], in[2] + i);
-        storeFrames(out[2] + i, product<Product::inputFirst>(g, x[2], s));
-        loadFrames(x[3], in[3] + i);
-        storeFrames(out[3] + i, product<Product::inputFirst>(g, x[3], s));
-        loadFrames(x[4], in[4] + i);
-        storeFrames(out[4] + i, product<Product::inputFirst>(g, x[4], s));
-        loadFrames(x[5], in[5] + i);
-        storeFrames(out[5] + i, product<Product::sineFirst>(g, x[5], s));
+#pragma GCC unroll 6
+        for (int c = 0; c < 6; c++) {
+            Frames x;
+            loadFrames(x, in[c] + i);
+            storeFrames(out[c] + i, oscillator::channelProduct(c, g, x, s));
+        }
     }
     return i;
 }

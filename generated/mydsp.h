@@ -58,8 +58,20 @@ public:
     {
         if (!std::isfinite(freqState[1])) freqState[1] = 0.0f;
         if (!std::isfinite(gainState[1])) gainState[1] = 0.0f;
-        return {gainState[1], freqState[1], phaseState[1], oscillator::gainTarget(volumeZone),
+        return {gainState[1], freqState[1], phaseState[1], gainTargetForVolume(),
                 oscillator::freqTarget(freqZone), samplePeriod};
+    }
+
+    // powf is the dearest part of a block's set-up, and the volume seldom
+    // changes: its gain target is kept for the volume's bits it came from
+    // (a NaN volume included), so a block only works it out after a change.
+    float gainTargetForVolume()
+    {
+        if (!oscillator::OneLane::sameBits(volumeZone, gainTargetVolume)) {
+            gainTargetVolume = volumeZone;
+            gainTargetValue = oscillator::gainTarget(volumeZone);
+        }
+        return gainTargetValue;
     }
 
     // Keeps the state a block ended with.
@@ -77,6 +89,9 @@ public:
     float freqZone = 0.0f;
     float freqState[2] = {0.0f, 0.0f};
     float phaseState[2] = {0.0f, 0.0f};
+    // The gain target worked out last, and the volume it is for.
+    float gainTargetVolume = 0.0f;
+    float gainTargetValue = oscillator::gainTarget(0.0f);
 
     // One cycle plus the right-hand neighbour of the last entry.
     static float sineTable[kTableSize + 1];

@@ -88,9 +88,15 @@ ZELVO_INLINE bool atRest(const typename Ops::V& value, const typename Ops::V& ta
     return Ops::sameBits(value * 0.999f + target, value);
 }
 
-// Each channel's product of gain, input and sine, in its own operand order:
-// channels 0-1 gain first, 2-4 input first, 5 sine first.
+// Each channel's product of gain, input and sine, in its own operand order.
 enum class Product { gainFirst, inputFirst, sineFirst };
+
+// The one place that says which channel multiplies in which order: channels
+// 0-1 gain first, 2-4 input first, 5 sine first.
+constexpr Product productOrder(int channel)
+{
+    return channel < 2 ? Product::gainFirst : channel < 5 ? Product::inputFirst : Product::sineFirst;
+}
 
 template <Product order, typename T>
 ZELVO_INLINE T product(const T& g, const T& x, const T& s)
@@ -98,6 +104,18 @@ ZELVO_INLINE T product(const T& g, const T& x, const T& s)
     if (order == Product::gainFirst) return (g * x) * s;
     if (order == Product::inputFirst) return (x * s) * g;
     return (s * x) * g;
+}
+
+// Channel c's product. In a loop unrolled over the channels the order is a
+// constant, and the choice costs nothing.
+template <typename T>
+ZELVO_INLINE T channelProduct(int channel, const T& g, const T& x, const T& s)
+{
+    switch (productOrder(channel)) {
+    case Product::gainFirst: return product<Product::gainFirst>(g, x, s);
+    case Product::inputFirst: return product<Product::inputFirst>(g, x, s);
+    default: return product<Product::sineFirst>(g, x, s);
+    }
 }
 
 // What the smoothers aim at from the controls ("volume" in dB, "freq" in Hz).
@@ -156,8 +174,9 @@ ZELVO_INLINE V floorBySteps(const V& t)
     return (small & (below != t)) ? below : t;
 }
 
-// The steps every vector width does alike; a width adds all() and table().
-template <typename Vector, typename Bits>
+// The steps every vector width does alike; a width (Self) adds all() and
+// table().
+template <typename Vector, typename Bits, typename Self>
 struct VectorLanes {
     typedef Vector V;
     typedef Bits B;
@@ -169,11 +188,7 @@ struct VectorLanes {
     static ZELVO_INLINE V toFloat(const B& k) { return __builtin_convertvector(k, V); }
     static ZELVO_INLINE bool sameBits(const V& a, const V& b)
     {
-        const B same = reinterpret_cast<B>(a) == reinterpret_cast<B>(b);
-        for (int lane = 0; lane < kLanes; lane++) {
-            if (!same[lane]) return false;
-        }
-        return true;
+        return Self::all(reinterpret_cast<B>(a) == reinterpret_cast<B>(b));
     }
 };
 
@@ -191,7 +206,7 @@ ZELVO_INLINE void loadTablePairs(const float* sines, const B& k, TablePair (&pai
 }
 
 // Four lanes in plain vector code: the x86-64 baseline (SSE2) and arm64.
-struct Lanes4 : VectorLanes<Frames4, Bits4> {
+struct Lanes4 : VectorLanes<Frames4, Bits4, Lanes4> {
     static ZELVO_INLINE bool all(const B& mask)
     {
 #ifdef __SSE2__

@@ -1,13 +1,16 @@
 #include "host/audio_channels.h"
 
+#include <algorithm>
+
 AudioChannels::AudioChannels(uint32_t frames, uint32_t channels)
-    : frameCount(frames), channelCount(channels), channelBuffers(new float*[channels]())
+    : frameCount(frames), channelCount(channels), channelBuffers(new float*[channels]()), writtenFrames(nullptr)
 {
     // An allocation failure part-way must not leak the channels made so far.
     try {
         for (uint32_t c = 0; c < channelCount; c++) {
             channelBuffers[c] = new float[frameCount]();
         }
+        writtenFrames = new uint32_t[channelCount]();
     } catch (...) {
         release();
         throw;
@@ -26,4 +29,17 @@ void AudioChannels::release()
     }
     delete[] channelBuffers;
     channelBuffers = nullptr;
+    delete[] writtenFrames;
+    writtenFrames = nullptr;
+}
+
+void AudioChannels::noteWritten(uint32_t channel, uint32_t frames)
+{
+    writtenFrames[channel] = std::max(writtenFrames[channel], frames);
+}
+
+void AudioChannels::silence(uint32_t channel, uint32_t frames)
+{
+    std::fill_n(channelBuffers[channel], std::min(frames, writtenFrames[channel]), 0.0f);
+    if (frames >= writtenFrames[channel]) writtenFrames[channel] = 0;
 }

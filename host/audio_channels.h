@@ -13,10 +13,20 @@ public:
     AudioChannels(const AudioChannels&) = delete;
     AudioChannels& operator=(const AudioChannels&) = delete;
 
+    // Frames [0, frames) of a channel were written with anything.
+    void noteWritten(uint32_t channel, uint32_t frames);
+    // Frames [0, frames) of a channel become silence. Only the frames written
+    // since the channel was last silent are cleared: a host with fewer
+    // channels than the instrument costs no clearing block after block.
+    void silence(uint32_t channel, uint32_t frames);
+
     uint32_t frameCount;
     uint32_t channelCount;
     float** channelBuffers;
 
 private:
     void release();
+
+    // Per channel, how many of its first frames may hold other than silence.
+    uint32_t* writtenFrames;
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
@@ -88,8 +89,10 @@ void unitypolydsp::unityProcess(float* inBuffer, float* outBuffer, int frames, i
     // past the host's are never interleaved.
     const uint32_t heard = std::max(std::min(countOrZero(inChannels), inputBuffers->channelCount),
                                     std::min(countOrZero(outChannels), outputBuffers->channelCount));
-    if (auto* poly = dynamic_cast<mydsp_poly*>(innerDsp)) {
-        poly->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers,
+    // The context builds the instrument itself; comparing the exact type
+    // costs a fraction of a cast's walk of the class tree on every block.
+    if (typeid(*innerDsp) == typeid(mydsp_poly)) {
+        static_cast<mydsp_poly*>(innerDsp)->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers,
                               static_cast<int>(heard));
     } else {
         innerDsp->compute(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers);
@@ -116,7 +119,8 @@ void unitypolydsp::deinterleave(const float* inBuffer, uint32_t frames, uint32_t
         float* staged = planar[c];
         for (uint32_t f = 0; f < frames; f++) staged[f] = host[static_cast<size_t>(f) * hostChannels];
     }
-    for (c = copied; c < channels; c++) std::fill_n(planar[c], frames, 0.0f);
+    for (c = 0; c < copied; c++) inputBuffers->noteWritten(c, frames);
+    for (c = copied; c < channels; c++) inputBuffers->silence(c, frames);
 }
 
 void unitypolydsp::interleave(float* outBuffer, uint32_t frames, uint32_t hostChannels)

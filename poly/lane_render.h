@@ -55,8 +55,8 @@ ZELVO_INLINE void mixRun(const typename Ops::V* gains, const typename Ops::V* si
     storeFrames(out, mixed);
 }
 
-// Per frame, the largest input magnitude (NaN left out) of channels 0-1 and
-// of channels 2-5.
+// Per frame, the largest input magnitude (NaN left out) of the gain-first
+// channels and of the others.
 struct Largest {
     float* gainFirst;
     float* inputFirst;
@@ -66,8 +66,8 @@ struct Largest {
 // magnitude per product. Rounding is symmetric in sign and monotonic, so a
 // product's magnitude is the product of the magnitudes, and the largest input
 // magnitude of the channels sharing an operand order gives their largest
-// product: (g * x) * s for channels 0-1, (x * s) * g and (s * x) * g, the same
-// magnitudes, for channels 2-5. The product of the largest input is NaN only
+// product: (g * x) * s for the gain-first channels, (x * s) * g and (s * x) * g,
+// the same magnitudes, for the others (oscillator::productOrder). The product of the largest input is NaN only
 // where every product of the run is 0 or NaN (a zero or NaN gain, or an
 // infinite gain with a zero sine or input), none of which raises a peak; NaN
 // inputs, whose products are NaN, are left out of the largest input.
@@ -81,10 +81,11 @@ ZELVO_INLINE void raiseRunPeaks(const typename Ops::V* gains, const typename Ops
     loadFrames(gainFirst, largest.gainFirst + f);
     V inputFirst;
     loadFrames(inputFirst, largest.inputFirst + f);
+    const bool otherOrders = oscillator::productOrder(channels - 1) != Product::gainFirst;
 #pragma GCC unroll 8
     for (int v = 0; v < voices; v++) {
         raisePeak<V, B>(peaks[v], product<Product::gainFirst>(gains[v], gainFirst, sines[v]));
-        if (channels > 2) raisePeak<V, B>(peaks[v], product<Product::inputFirst>(gains[v], inputFirst, sines[v]));
+        if (otherOrders) raisePeak<V, B>(peaks[v], product<Product::inputFirst>(gains[v], inputFirst, sines[v]));
     }
 }
 
@@ -99,7 +100,7 @@ ZELVO_INLINE void findLargest(float* const* in, int count, int channels, float* 
         for (int c = 0; c < channels; c++) {
             V x;
             loadFrames(x, in[c] + f);
-            raisePeak<V, B>(largest[c < 2 ? 0 : 1], x);
+            raisePeak<V, B>(largest[oscillator::productOrder(c) == Product::gainFirst ? 0 : 1], x);
         }
         storeFrames(gainFirst + f, largest[0]);
         storeFrames(inputFirst + f, largest[1]);
@@ -139,16 +140,18 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
             Ops::transpose(gains);
         }
         Ops::transpose(sines);
-        // Channels 0-1, 2-4 and 5 each have their own operand order.
-        int c = 0;
-        for (; c < std::min(channels, 2); c++) {
-            mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
-        }
-        for (; c < std::min(channels, 5); c++) {
-            mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
-        }
-        for (; c < channels; c++) {
-            mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+        for (int c = 0; c < channels; c++) {
+            switch (oscillator::productOrder(c)) {
+            case Product::gainFirst:
+                mixRun<Ops, Product::gainFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            case Product::inputFirst:
+                mixRun<Ops, Product::inputFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            case Product::sineFirst:
+                mixRun<Ops, Product::sineFirst>(gains, sines, voices, in[c] + f, out[c] + f, first);
+                break;
+            }
         }
         raiseRunPeaks<Ops>(gains, sines, voices, largest, f, channels, peaks);
     }
@@ -169,32 +172,40 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
     return renderRuns<Ops, false, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
 }
 
-// A frame past the last whole run, voice after voice.
+// A frame past the last whole run, the group's voices at once: each channel's
+// products one per lane, added into the output in voice order, raising each
+// voice's peak in its lane.
 template <typename Ops>
 ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, float* const* in, float* const* out,
-                              int channels, bool first, float* peaks)
+                              int channels, bool first, typename Ops::V& peaks)
 {
     using V = typename Ops::V;
     oscillator::step<Ops, false, false>(group);
     const V g = group.gain;
     const V s = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
     for (int c = 0; c < channels; c++) {
-        const float x = in[c][f];
+        const V x = V{} + in[c][f];
+        const V p = oscillator::channelProduct(c, g, x, s);
         float mixed = first ? 0.0f : out[c][f];
-        for (int v = 0; v < voices; v++) {
-            float p;
-            if (c < 2) {
-                p = product<Product::gainFirst>(g[v], x, s[v]);
-            } else if (c < 5) {
-                p = product<Product::inputFirst>(g[v], x, s[v]);
-            } else {
-                p = product<Product::sineFirst>(g[v], x, s[v]);
-            }
-            mixed = mixed + p;
-            peaks[v] = std::max(peaks[v], std::fabs(p));
-        }
+        for (int v = 0; v < voices; v++) mixed = mixed + p[v];
         out[c][f] = mixed;
+        raisePeak<V, typename Ops::B>(peaks, p);
     }
+}
+
+// Each voice's peak over its runs (row v of runPeaks, one lane per frame of a
+// run), voice v in lane v. Turned into columns, one lane-wise maximum per row
+// gives every voice's peak at once; the run peaks hold neither a NaN nor a -0,
+// so the order the maxima are taken in changes no bit.
+template <typename Ops>
+ZELVO_INLINE typename Ops::V largestOfRuns(typename Ops::V (&runPeaks)[Ops::kLanes])
+{
+    using V = typename Ops::V;
+    Ops::transpose(runPeaks);
+    V largest = runPeaks[0];
+#pragma GCC unroll 8
+    for (int lane = 1; lane < Ops::kLanes; lane++) largest = runPeaks[lane] > largest ? runPeaks[lane] : largest;
+    return largest;
 }
 
 // Up to kLanes voices from their oscillators, each starting its block as it
@@ -203,10 +214,11 @@ ZELVO_INLINE void renderFrame(Group<typename Ops::V>& group, int f, int voices, 
 template <typename V>
 ZELVO_INLINE void loadGroup(Group<V>& group, mydsp* const* oscillators, int voices)
 {
-    group = Group<V>{};
-    group.phase = group.phase + 0.5f;
-    for (int v = 0; v < voices; v++) {
-        const oscillator::Chain<float> voice = oscillators[v]->startChain();
+    constexpr int L = sizeof(V) / sizeof(float);
+    const oscillator::Chain<float> unused = {0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+#pragma GCC unroll 8
+    for (int v = 0; v < L; v++) {
+        const oscillator::Chain<float> voice = v < voices ? oscillators[v]->startChain() : unused;
         group.gain[v] = voice.gain;
         group.freq[v] = voice.freq;
         group.phase[v] = voice.phase;
@@ -241,20 +253,22 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
         const bool first = base == 0;
         Group<V> group;
         loadGroup(group, oscillators + base, used);
-        V runPeaks[L] = {};
+        V voicePeaks = {};
         int f = 0;
-        for (int start = 0; start < count; start += kChunkFrames) {
-            const int end = std::min(count, start + kChunkFrames);
-            f = used == L
-                    ? renderRuns<Ops, true>(group, start, end, used, in, out, channels, largest, first, runPeaks)
-                    : renderRuns<Ops, false>(group, start, end, used, in, out, channels, largest, first, runPeaks);
+        if (count >= L) {
+            V runPeaks[L];
+#pragma GCC unroll 8
+            for (int v = 0; v < L; v++) runPeaks[v] = V{};
+            for (int start = 0; start < count; start += kChunkFrames) {
+                const int end = std::min(count, start + kChunkFrames);
+                f = used == L
+                        ? renderRuns<Ops, true>(group, start, end, used, in, out, channels, largest, first, runPeaks)
+                        : renderRuns<Ops, false>(group, start, end, used, in, out, channels, largest, first, runPeaks);
+            }
+            voicePeaks = largestOfRuns<Ops>(runPeaks);
         }
-        float* groupPeaks = peaks + base;
-        for (int v = 0; v < used; v++) {
-            groupPeaks[v] = 0.0f;
-            for (int lane = 0; lane < L; lane++) groupPeaks[v] = std::max(groupPeaks[v], runPeaks[v][lane]);
-        }
-        for (; f < count; f++) renderFrame<Ops>(group, f, used, in, out, channels, first, groupPeaks);
+        for (; f < count; f++) renderFrame<Ops>(group, f, used, in, out, channels, first, voicePeaks);
+        for (int v = 0; v < used; v++) peaks[base + v] = voicePeaks[v];
         storeGroup(group, oscillators + base, used);
     }
 }

@@ -22,7 +22,7 @@ namespace {
 // Eight lanes, in plain vector code like the four: compiled inside the AVX2
 // renderer, each step becomes its AVX2 instruction, and no step needs a
 // target of its own (which no compiler lets a baseline template inline).
-struct Lanes8 : oscillator::VectorLanes<Frames8, Bits8> {
+struct Lanes8 : oscillator::VectorLanes<Frames8, Bits8, Lanes8> {
     static ZELVO_INLINE bool all(const B& mask)
     {
         const Bits4 both =

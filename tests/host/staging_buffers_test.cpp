@@ -86,6 +86,15 @@ public:
     std::vector<std::string>* destructionLog;
 };
 
+// The context's instrument replaced by a probe, which the context owns.
+ProbeDsp* probeIn(unitypolydsp& context)
+{
+    auto* probe = new ProbeDsp();
+    delete context.innerDsp;
+    context.innerDsp = probe;
+    return probe;
+}
+
 struct FitCase {
     int frames;
     int inChannels;
@@ -99,9 +108,7 @@ TEST_P(ChannelFitting, feeds_silence_to_missing_inputs_and_writes_silence_to_sur
     const FitCase fit = GetParam();
     constexpr int kBlock = 8;
     unitypolydsp context(kBlock, 1);
-    auto* probe = new ProbeDsp();
-    delete context.innerDsp;
-    context.innerDsp = probe;
+    ProbeDsp* probe = probeIn(context);
 
     // A full six-channel block first, so stale samples would show.
     std::vector<float> full(kBlock * 6, 9.0f);
@@ -144,6 +151,26 @@ INSTANTIATE_TEST_SUITE_P(Counts, ChannelFitting,
                              auto n = [](int v) { return v < 0 ? "minus" + std::to_string(-v) : std::to_string(v); };
                              return n(c.frames) + "_frames_" + n(c.inChannels) + "_in_" + n(c.outChannels) + "_out";
                          });
+
+// A host that sends fewer channels than before, first for a shorter block:
+// every staged frame the instrument reads past the host's channels must be
+// silence, also those a short block's silence did not reach.
+TEST(ChannelFitting, inputs_the_host_stops_sending_are_silence_over_every_frame_written_before)
+{
+    constexpr int kBlock = 8;
+    unitypolydsp context(kBlock, 1);
+    ProbeDsp* probe = probeIn(context);
+    std::vector<float> full(kBlock * 6, 9.0f);
+    std::vector<float> out(kBlock * 6);
+    const struct {
+        int frames;
+        int channels;
+    } calls[] = {{kBlock, 6}, {3, 2}, {2, 6}, {kBlock, 2}};
+    for (const auto& call : calls) context.unityProcess(full.data(), out.data(), call.frames, call.channels, call.channels);
+    for (int c = 2; c < 6; c++) {
+        for (int f = 0; f < kBlock; f++) ASSERT_EQ(probe->seen[c][f], 0.0f) << "instrument input " << c << " frame " << f;
+    }
+}
 
 class LoggedChannels : public AudioChannels {
 public:
