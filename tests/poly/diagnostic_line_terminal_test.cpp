@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "poly/diagnostic_line.h"
-#include "test_terminal.h"
+#include "support/test_terminal.h"
 #endif
 
 namespace {
