@@ -64,6 +64,7 @@ int main(int argc, char** argv)
         RenderSettings settings;
         settings.sampleRate = options.sampleRate;
         settings.blockSize = options.blockSize;
+        settings.gridPhase = options.gridPhase;
         settings.channels = options.channels;
         settings.voices = options.voices;
         settings.parameterWrites = parameterWrites(options);

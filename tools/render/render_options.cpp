@@ -93,6 +93,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
             options.sampleRate = parseInt(option, value, 1, 768000);
         } else if (option == "--block") {
             options.blockSize = parseInt(option, value, 1, 65536);
+        } else if (option == "--grid-phase") {
+            options.gridPhase = parseInt(option, value, 0, 65535);
         } else if (option == "--channels") {
             options.channels = parseInt(option, value, 1, 64);
         } else if (option == "--voices") {
@@ -106,6 +108,11 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
         }
     }
     if (options.outputPath.empty()) throw std::invalid_argument("--out needs a file name");
+    if (options.gridPhase >= options.blockSize) {
+        throw std::invalid_argument("--grid-phase needs a whole number below --block (" +
+                                    std::to_string(options.blockSize) + "), not '" +
+                                    std::to_string(options.gridPhase) + "'");
+    }
     return options;
 }
 
@@ -123,7 +130,10 @@ std::string renderUsage()
            "  --seconds S      length in seconds (default: the score plus a 1 s tail,\n"
            "                   or the input file's length)\n"
            "  --rate R         sample rate in Hz, 1..768000 (default 48000)\n"
-           "  --block N        frames per block, 1..65536 (default 512)\n"
+           "  --block N        frames per DSP buffer, 1..65536 (default 512); the buffers keep a\n"
+           "                   fixed grid from the first frame and are cut where an event falls\n"
+           "  --grid-phase P   the first frame falls P frames into a buffer, 0..N-1 (default 0):\n"
+           "                   a player started mid-buffer\n"
            "  --channels C     host channels, 1..64 (default 2)\n"
            "  --voices V       voices of the instrument, 0..1024 (default 4)\n"
            "  --format F       float or pcm16 samples (default float)\n"
