@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "command_line.h"
+
 namespace {
 
 int parseInt(const std::string& option, const std::string& text, long low, long high)
@@ -69,44 +71,30 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
 {
     RenderOptions options;
     options.pluginPath = defaultPlugin;
-    for (size_t i = 0; i < arguments.size(); i++) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            options.showHelp = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) throw std::invalid_argument("unknown option or missing value: " + option);
-        const std::string& value = arguments[++i];
-        if (option == "--out") {
-            options.outputPath = value;
-        } else if (option == "--plugin") {
-            options.pluginPath = value;
-        } else if (option == "--midi") {
-            options.midiPath = value;
-        } else if (option == "--input") {
-            options.inputPath = value;
-        } else if (option == "--set") {
-            options.parameterWrites.push_back(parseParameterWrite(value));
-        } else if (option == "--seconds") {
-            options.seconds = parseSeconds(value);
-        } else if (option == "--rate") {
-            options.sampleRate = parseInt(option, value, 1, 768000);
-        } else if (option == "--block") {
-            options.blockSize = parseInt(option, value, 1, 65536);
-        } else if (option == "--grid-phase") {
-            options.gridPhase = parseInt(option, value, 0, 65535);
-        } else if (option == "--channels") {
-            options.channels = parseInt(option, value, 1, 64);
-        } else if (option == "--voices") {
-            options.voices = parseInt(option, value, 0, 1024);
-        } else if (option == "--format") {
-            if (value != "float" && value != "pcm16")
-                throw std::invalid_argument("--format is float or pcm16, not '" + value + "'");
-            options.pcm16 = value == "pcm16";
-        } else {
-            throw std::invalid_argument("unknown option: " + option);
-        }
-    }
+    const auto number = [](const char* option, int& into, long low, long high) {
+        return [option, &into, low, high](const std::string& value) { into = parseInt(option, value, low, high); };
+    };
+    options.showHelp = readOptions(
+        arguments,
+        {
+            {"--out", [&](const std::string& value) { options.outputPath = value; }},
+            {"--plugin", [&](const std::string& value) { options.pluginPath = value; }},
+            {"--midi", [&](const std::string& value) { options.midiPath = value; }},
+            {"--input", [&](const std::string& value) { options.inputPath = value; }},
+            {"--set", [&](const std::string& value) { options.parameterWrites.push_back(parseParameterWrite(value)); }},
+            {"--seconds", [&](const std::string& value) { options.seconds = parseSeconds(value); }},
+            {"--rate", number("--rate", options.sampleRate, 1, 768000)},
+            {"--block", number("--block", options.blockSize, 1, 65536)},
+            {"--grid-phase", number("--grid-phase", options.gridPhase, 0, 65535)},
+            {"--channels", number("--channels", options.channels, 1, 64)},
+            {"--voices", number("--voices", options.voices, 0, 1024)},
+            {"--format",
+             [&](const std::string& value) {
+                 if (value != "float" && value != "pcm16")
+                     throw std::invalid_argument("--format is float or pcm16, not '" + value + "'");
+                 options.pcm16 = value == "pcm16";
+             }},
+        });
     if (options.outputPath.empty()) throw std::invalid_argument("--out needs a file name");
     if (options.gridPhase >= options.blockSize) {
         throw std::invalid_argument("--grid-phase needs a whole number below --block (" +
