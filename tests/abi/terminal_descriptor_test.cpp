@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plugin_loader.h"
 #include "support/test_terminal.h"
@@ -112,6 +114,7 @@ TEST_F(PluginOnTerminals, a_line_reaches_the_terminal_standard_output_names_now)
     std::array<TestTerminal, 2> terminals;
     PluginLoader loader(copy);
     const ZelvoPluginApi& api = loader.api();
+    const int descriptors = openDescriptors();
     // Standard output on the first terminal, then on the second, then on
     // the first again; a context made after each move writes a line.
     for (int move : {0, 1, 0}) {
@@ -125,6 +128,37 @@ TEST_F(PluginOnTerminals, a_line_reaches_the_terminal_standard_output_names_now)
         EXPECT_TRUE(hasStealLine(now.drain())) << "move " << move << ": no line on standard output's terminal";
         EXPECT_EQ(before.drain(), "") << "move " << move << ": a line went to the terminal standard output left";
     }
+    EXPECT_LE(openDescriptors(), descriptors + 1) << "an open that lines went through was kept";
+}
+
+// This process's descriptors open on the terminal, besides the test's own.
+std::vector<int> opensOf(const TestTerminal& terminal)
+{
+    struct stat own;
+    std::vector<int> opens;
+    if (::fstat(terminal.terminalFd(), &own) != 0) return opens;
+    const long limit = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 0; fd < limit; fd++) {
+        struct stat status;
+        if (fd != terminal.terminalFd() && ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) &&
+            status.st_rdev == own.st_rdev) {
+            opens.push_back(fd);
+        }
+    }
+    return opens;
+}
+
+TEST_F(PluginOnTerminals, contexts_made_on_one_terminal_share_one_non_blocking_open_closed_on_exec)
+{
+    TestTerminal terminal;
+    PluginLoader loader(copy);
+    makeAndDeleteContextOn(terminal, loader.api());
+    const std::vector<int> first = opensOf(terminal);
+    ASSERT_EQ(first.size(), 1u) << "the plug-in holds no open of the terminal of its own";
+    EXPECT_NE(::fcntl(first[0], F_GETFD) & FD_CLOEXEC, 0) << "a program the host starts would inherit it";
+    EXPECT_NE(::fcntl(first[0], F_GETFL) & O_NONBLOCK, 0) << "a line could wait for a stalled reader";
+    for (int i = 0; i < 10; i++) makeAndDeleteContextOn(terminal, loader.api());
+    EXPECT_EQ(opensOf(terminal), first);
 }
 
 // A terminal whose reader has gone can never take a line again; its open
