@@ -214,8 +214,9 @@ void closeUnused()
 void replaceOpenInUse(int fd)
 {
     int index = kNoOpen;
+    // The open in use has a descriptor: a free one is never it.
     for (int i = 0; i < kTerminalOpens && fd >= 0 && index == kNoOpen; i++) {
-        if (i != openInUse.load() && terminalOpens[i].fd.load() < 0) index = i;
+        if (terminalOpens[i].fd.load() < 0) index = i;
     }
     if (index == kNoOpen && fd >= 0) {
         ::close(fd);

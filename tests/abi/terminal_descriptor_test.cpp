@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "held_poll.h"
 #include "plugin_loader.h"
 #include "support/test_terminal.h"
 #endif
@@ -157,8 +159,43 @@ TEST_F(PluginOnTerminals, contexts_made_on_one_terminal_share_one_non_blocking_o
     ASSERT_EQ(first.size(), 1u) << "the plug-in holds no open of the terminal of its own";
     EXPECT_NE(::fcntl(first[0], F_GETFD) & FD_CLOEXEC, 0) << "a program the host starts would inherit it";
     EXPECT_NE(::fcntl(first[0], F_GETFL) & O_NONBLOCK, 0) << "a line could wait for a stalled reader";
-    for (int i = 0; i < 10; i++) makeAndDeleteContextOn(terminal, loader.api());
-    EXPECT_EQ(opensOf(terminal), first);
+    for (int i = 0; i < 10 && !HasFailure(); i++) {
+        makeAndDeleteContextOn(terminal, loader.api());
+        EXPECT_EQ(opensOf(terminal), first) << "context " << i + 2 << " made an open of its own";
+    }
+}
+
+// A line on another thread has chosen the first terminal's open and not yet
+// written through it when standard output moves and a context is made.
+TEST_F(PluginOnTerminals, an_open_a_line_is_still_written_through_is_closed_only_after_that_line)
+{
+    std::array<TestTerminal, 2> terminals;
+    PluginLoader loader(copy);
+    const ZelvoPluginApi& api = loader.api();
+    terminals[0].becomeStdout();
+    ZelvoContext* playing = api.Zelvo_contextNew(256, 1);
+    terminals[0].restoreStdout();
+    const std::vector<int> open = opensOf(terminals[0]);
+    ASSERT_EQ(open.size(), 1u);
+
+    terminals[0].becomeStdout();
+    std::thread line([&] {
+        held_poll::holdNextOnThisThread();
+        stealAVoice(api, playing);
+    });
+    const bool held = held_poll::waitUntilHeld();
+    terminals[0].restoreStdout();
+    if (held) makeAndDeleteContextOn(terminals[1], api);
+    const std::vector<int> whileWriting = opensOf(terminals[0]);
+    held_poll::letGo();
+    line.join();
+    ASSERT_TRUE(held) << "the plug-in's poll did not reach the test's: no line was held";
+    EXPECT_EQ(whileWriting, open) << "the open was closed under the line";
+    EXPECT_TRUE(hasStealLine(terminals[0].drain()));
+
+    makeAndDeleteContextOn(terminals[1], api);
+    EXPECT_EQ(opensOf(terminals[0]), std::vector<int>()) << "the open was kept after its last line";
+    api.Zelvo_delete(playing);
 }
 
 // A terminal whose reader has gone can never take a line again; its open
