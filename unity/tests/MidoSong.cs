@@ -5,11 +5,12 @@ namespace Zelvo.Kavrel.Checks
     // A format 0 file written by python3-mido (Debian's python3-mido), so the
     // reader meets another writer's files: notes on all 16 channels, most of
     // them released in the frame they start, pitch 0 among them, delta times
-    // of one, two and three bytes.
+    // of one, two and three bytes (the first, 16400 pulses, is 0x81 0x80 0x10:
+    // a continued byte that holds no bits).
     public static class MidoSong
     {
         // Seconds of music: the last note ends before this.
-        public const double Seconds = 11.0;
+        public const double Seconds = 11.5;
 
         private static readonly string[] Program = {
             "import sys",
@@ -19,10 +20,10 @@ namespace Zelvo.Kavrel.Checks
             "song.tracks.append(track)",
             "track.append(mido.MetaMessage('set_tempo', tempo=250000, time=0))",
             "timed = []",
-            "tick = 0",
+            "tick = 16400 - 60",
             "for step in range(96):",
-            "    # 60 to 459 pulses between notes, and once a pause of 16500 pulses",
-            "    tick += 16500 if step == 48 else 60 + (step * 89) % 400",
+            "    # 60 to 459 pulses between notes",
+            "    tick += 60 + (step * 89) % 400",
             "    channel = step % 16",
             "    pitch = (step * 29) % 128",
             "    timed.append((tick, mido.Message('note_on', channel=channel, note=pitch, velocity=64 + step % 64)))",
