@@ -1,5 +1,3 @@
-using System.IO;
-
 namespace Zelvo.Kavrel.Checks
 {
     // A format 0 file written by python3-mido (Debian's python3-mido), so the
@@ -51,17 +49,8 @@ namespace Zelvo.Kavrel.Checks
         {
             if (made != null)
                 return made;
-            Check.That(TestProgram.Python != null && File.Exists(TestProgram.Python),
-                       "python3 was not found when the tests were configured: install python3-mido");
-            made = ScratchFolder.Use("zelvo-mido-", folder => {
-                string program = Path.Combine(folder, "song.py");
-                string midi = Path.Combine(folder, "song.mid");
-                File.WriteAllLines(program, Program);
-                ChildProcess run = ChildProcess.Run(TestProgram.Python, program, midi);
-                Check.That(run.ExitCode == 0 && File.Exists(midi),
-                           "python3-mido failed (install python3-mido): " + run.Output + run.Errors);
-                return File.ReadAllBytes(midi);
-            });
+            made = ToolMadeMidi.Make(TestProgram.Python, "python3-mido", "zero-length notes", "song.py", Program,
+                                     (program, midi) => new[] { program, midi });
             return made;
         }
     }
