@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 #define aligned_alloc zelvo_older_macos_aligned_alloc
 #include "host/macos/older_macos.cpp"
 #undef aligned_alloc
@@ -42,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Alignments, OlderMacosAlignedAlloc,
 // As aligned_alloc does on macOS: no block, rather than a wrong one.
 TEST(OlderMacosAlignedAllocRefusal, an_alignment_that_is_no_power_of_two_or_a_size_beyond_memory_gives_no_block)
 {
+#ifdef ZELVO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer's posix_memalign ends the process on such a request instead of refusing it";
+#endif
     EXPECT_EQ(zelvo_older_macos_aligned_alloc(24, 48), nullptr);
     EXPECT_EQ(zelvo_older_macos_aligned_alloc(48, 96), nullptr);
     EXPECT_EQ(zelvo_older_macos_aligned_alloc(64, SIZE_MAX - 63), nullptr);
