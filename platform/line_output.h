@@ -11,7 +11,10 @@
 // leaves the caller's errno (on Windows, last-error value) as it was.
 bool writeLineNow(const char* text, size_t length);
 
-// Outside the audio path (it may open files): readies the way text reaches
-// the terminal on standard output, if there is one. A terminal gets text only
-// once this has run while it was standard output.
+// Outside the audio path (it may open and close files): readies the way text
+// reaches the terminal on standard output, if there is one. A terminal gets
+// text only once this has run while it was standard output. Keeps one open of
+// that terminal, reused while it stays there; the opens it replaces are
+// closed once no line is being written through them, and every one of them
+// when the library is unloaded.
 void prepareLineOutput();

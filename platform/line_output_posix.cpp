@@ -50,15 +50,37 @@
 // same window raises SIGPIPE. Closing both would need a non-blocking
 // standard output or a process-wide signal setting, which belong to the host,
 // not to a library. A job moved to the background between the foreground
-// check and the write can still be stopped by that one line. A private
-// terminal open that is replaced (standard output moved to another terminal
-// before a later context was made) stays open: a line on another thread may
-// be writing through it.
+// check and the write can still be stopped by that one line.
+//
+// The private terminal opens: one is in use, the open of the terminal
+// standard output named when the latest context was made, and it is reused
+// while that stays the same terminal. An open that is replaced (or whose
+// terminal hung up) takes no new lines; it is closed once no line is being
+// written through it, at that moment or, when a line on another thread
+// still is, at a later context's making or at unload. Every line counts
+// itself in on the open it writes through, and the hand-over never waits:
+// a writer that finds its open replaced meanwhile drops its line. Closing
+// happens outside the audio path only, since closing a terminal may wait for
+// its output to drain.
 
 namespace {
 
-// The private non-blocking open of the terminal on standard output, or -1.
-std::atomic<int> terminalOutput{-1};
+// A private non-blocking open of a terminal, and the lines being written
+// through it now.
+struct TerminalOpen {
+    std::atomic<int> fd{-1};
+    std::atomic<int> writers{0};
+};
+
+// Room for the open in use and the replaced ones a line was still being
+// written through when they were replaced.
+constexpr int kTerminalOpens = 4;
+TerminalOpen terminalOpens[kTerminalOpens];
+constexpr int kNoOpen = -1;
+// Which of them lines go through, or kNoOpen. Changed only where contexts
+// are made and at unload, which are never at once (contexts are made on one
+// thread at a time).
+std::atomic<int> openInUse{kNoOpen};
 
 #ifdef MSG_NOSIGNAL
 constexpr int kSendFlags = MSG_DONTWAIT | MSG_NOSIGNAL;
@@ -80,17 +102,53 @@ bool inForeground()
     return foreground < 0 || foreground == ::getpgrp();
 }
 
-// Where the line goes: standard output itself, the private open of the
-// terminal on it, or -1 for nowhere.
-int lineOutput()
+// Counts a line in on the open in use: that open, or null when there is
+// none or it was replaced meanwhile. The count is raised before the open is
+// checked again, so a replacement either sees the line coming and leaves
+// the open to a later close, or the line sees the replacement and keeps off.
+TerminalOpen* enterOpenInUse()
 {
-    struct stat out;
-    if (::fstat(STDOUT_FILENO, &out) != 0) return -1;
-    if (!S_ISCHR(out.st_mode) || !::isatty(STDOUT_FILENO)) return STDOUT_FILENO;
-    if (!inForeground()) return -1;
-    const int terminal = terminalOutput.load(std::memory_order_acquire);
-    return sameTerminal(terminal, out) ? terminal : -1;
+    const int index = openInUse.load();
+    if (index == kNoOpen) return nullptr;
+    TerminalOpen& open = terminalOpens[index];
+    open.writers.fetch_add(1);
+    if (openInUse.load() == index) return &open;
+    open.writers.fetch_sub(1);
+    return nullptr;
 }
+
+// The way a line goes out, held for the line's length.
+class LineOutput {
+public:
+    LineOutput()
+    {
+        struct stat out;
+        if (::fstat(STDOUT_FILENO, &out) != 0) return;
+        if (!S_ISCHR(out.st_mode) || !::isatty(STDOUT_FILENO)) {
+            descriptor = STDOUT_FILENO;
+            return;
+        }
+        if (!inForeground()) return;
+        terminal = enterOpenInUse();
+        if (terminal == nullptr) return;
+        const int fd = terminal->fd.load();
+        if (sameTerminal(fd, out)) descriptor = fd;
+    }
+    ~LineOutput()
+    {
+        if (terminal != nullptr) terminal->writers.fetch_sub(1);
+    }
+    LineOutput(const LineOutput&) = delete;
+    LineOutput& operator=(const LineOutput&) = delete;
+
+    // Standard output itself, the private open of the terminal on it, or -1
+    // for nowhere.
+    int fd() const { return descriptor; }
+
+private:
+    TerminalOpen* terminal = nullptr;
+    int descriptor = -1;
+};
 
 // True when fd can take bytes now and still has a reader.
 bool acceptsNow(int fd)
@@ -119,7 +177,8 @@ ssize_t writeSome(int fd, const char* text, size_t length)
 bool writeWhole(const char* text, size_t length)
 {
     if (length > PIPE_BUF) return false;
-    const int fd = lineOutput();
+    const LineOutput output;
+    const int fd = output.fd();
     if (fd < 0) return false;
     while (length > 0) {
         if (!acceptsNow(fd)) return false;
@@ -131,20 +190,76 @@ bool writeWhole(const char* text, size_t length)
     return true;
 }
 
+// A terminal whose reader has gone: no line can ever reach it again.
+bool hungUp(int fd)
+{
+    pollfd terminal = {fd, POLLOUT, 0};
+    return ::poll(&terminal, 1, 0) == 1 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Closes every open that lines no longer go through and that no line is
+// being written through.
+void closeUnused()
+{
+    const int inUse = openInUse.load();
+    for (int i = 0; i < kTerminalOpens; i++) {
+        TerminalOpen& open = terminalOpens[i];
+        if (i == inUse || open.fd.load() < 0 || open.writers.load() != 0) continue;
+        ::close(open.fd.exchange(-1));
+    }
+}
+
+// Lines go through `fd` from now on, or through nothing for -1 (closed
+// here when there is no room for it).
+void replaceOpenInUse(int fd)
+{
+    int index = kNoOpen;
+    // The open in use has a descriptor: a free one is never it.
+    for (int i = 0; i < kTerminalOpens && fd >= 0 && index == kNoOpen; i++) {
+        if (terminalOpens[i].fd.load() < 0) index = i;
+    }
+    if (index == kNoOpen && fd >= 0) {
+        ::close(fd);
+    } else if (index != kNoOpen) {
+        terminalOpens[index].fd.store(fd);
+    }
+    openInUse.store(index);
+    closeUnused();
+}
+
+// The open lines go through now, or -1.
+int fdInUse()
+{
+    const int index = openInUse.load();
+    return index == kNoOpen ? -1 : terminalOpens[index].fd.load();
+}
+
+// Closes the opens when the library is unloaded. One that a line is still
+// being written through (a process ending while a context plays) is left
+// to the end of the process.
+struct ClosedAtUnload {
+    ~ClosedAtUnload()
+    {
+        replaceOpenInUse(-1);
+    }
+} closedAtUnload;
+
 }  // namespace
 
 void prepareLineOutput()
 {
     const int callerErrno = errno;
+    const int current = fdInUse();
+    if (current >= 0 && hungUp(current)) replaceOpenInUse(-1);
+    closeUnused();
     struct stat out;
     char name[256];
     const bool newTerminal = ::fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(out.st_mode) && ::isatty(STDOUT_FILENO) &&
-                             !sameTerminal(terminalOutput.load(std::memory_order_acquire), out) &&
-                             ::ttyname_r(STDOUT_FILENO, name, sizeof name) == 0;
+                             !sameTerminal(fdInUse(), out) && ::ttyname_r(STDOUT_FILENO, name, sizeof name) == 0;
     if (newTerminal) {
         const int terminal = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (sameTerminal(terminal, out)) {
-            terminalOutput.store(terminal, std::memory_order_release);
+            replaceOpenInUse(terminal);
         } else if (terminal >= 0) {
             ::close(terminal);
         }

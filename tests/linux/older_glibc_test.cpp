@@ -78,4 +78,21 @@ TEST(OlderGlibc, dl_find_object_finds_the_object_and_exception_tables_glibc_find
     EXPECT_EQ(__wrap__dl_find_object(nullptr, &nowhere), -1);
 }
 
+// The last byte of an object is its own; the byte after it is not.
+TEST(OlderGlibc, dl_find_object_ends_each_object_where_glibc_does)
+{
+    dl_find_object program = {};
+    ASSERT_EQ(_dl_find_object(reinterpret_cast<void*>(&countCall), &program), 0);
+    char* const end = static_cast<char*>(program.dlfo_map_end);
+    for (char* address : {end - 1, end}) {
+        dl_find_object wrapped = {};
+        dl_find_object own = {};
+        const int wrappedFound = __wrap__dl_find_object(address, &wrapped);
+        ASSERT_EQ(wrappedFound, _dl_find_object(address, &own)) << static_cast<void*>(address);
+        if (wrappedFound == 0) {
+            EXPECT_EQ(wrapped.dlfo_map_start, own.dlfo_map_start) << static_cast<void*>(address);
+        }
+    }
+}
+
 }  // namespace

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "poly/diagnostic_line.h"
-#include "test_terminal.h"
+#include "support/test_terminal.h"
 #endif
 
 namespace {
@@ -81,6 +81,25 @@ TEST(DiagnosticLinesOnATerminal, a_line_to_a_stalled_terminal_never_waits_for_it
     const std::string& arrived = written.arrived;
     const bool whole = std::count(arrived.begin(), arrived.end(), 'x') == PIPE_BUF - 1 && arrived.back() == '\n';
     EXPECT_EQ(droppedDiagnosticLines() - droppedBefore, whole ? 0u : 1u) << "a line cut short was not counted";
+}
+
+// /dev/null is a character device too, and written as standard output
+// itself: its lines go out, none is counted dropped.
+TEST(DiagnosticLinesOnATerminal, a_character_device_that_is_no_terminal_takes_its_lines)
+{
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int sink = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(sink, 0);
+    ::dup2(sink, STDOUT_FILENO);
+    ::close(sink);
+    prepareDiagnosticLines();
+    const uint64_t droppedBefore = droppedDiagnosticLines();
+    writeDiagnosticLine(kLine.data(), kLine.size());
+    const uint64_t droppedAfter = droppedDiagnosticLines();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_EQ(droppedAfter, droppedBefore);
 }
 
 // How the background job of the session below ended.

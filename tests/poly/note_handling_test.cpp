@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {on(60), on(61), allOff(true), on(62), off(62), off(-1), off(-2), off(-1000)}, "",
                  {R, F, F}, {2, 1, 0}, 3},
         NoteCase{"a pitch above 127 is still a note", 2, {on(300), off(300)}, "", {R, F}, {0, 0}, 1},
+        NoteCase{"pitch 0, the lowest MIDI note, takes a voice and is released", 2, {on(0), on(1), off(0)}, "",
+                 {R, 1}, {0, 1}, 2},
         NoteCase{"hard all-notes-off frees every voice, the next note takes voice 0", 3,
                  {on(60), on(61), on(62), allOff(true), on(70)}, "", {70, F, F}, {3, 1, 2}, 4},
         NoteCase{"soft all-notes-off releases the held notes and leaves free voices free", 3,

@@ -5,10 +5,11 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "default_score.h"
 #include "midi_score.h"
 #include "plugin_loader.h"
@@ -46,16 +47,11 @@ std::vector<ParameterWrite> parameterWrites(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     RenderOptions options;
-    try {
+    const auto parse = [&] {
         options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), ZELVO_DEFAULT_PLUGIN);
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "render: " << error.what() << "\n" << renderUsage();
-        return 2;
-    }
-    if (options.showHelp) {
-        std::cout << renderUsage();
-        return 0;
-    }
+        return options.showHelp;
+    };
+    if (const std::optional<int> status = exitBeforeWork("render", renderUsage(), parse)) return *status;
 
     try {
         const std::string scoreName = options.midiPath.empty() ? "default score" : options.midiPath;
@@ -64,6 +60,7 @@ int main(int argc, char** argv)
         RenderSettings settings;
         settings.sampleRate = options.sampleRate;
         settings.blockSize = options.blockSize;
+        settings.gridPhase = options.gridPhase;
         settings.channels = options.channels;
         settings.voices = options.voices;
         settings.parameterWrites = parameterWrites(options);

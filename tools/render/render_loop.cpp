@@ -32,6 +32,14 @@ void send(const ZelvoPluginApi& api, ZelvoContext* context, const ScoreEvent& ev
     }
 }
 
+// Where the DSP buffer holding `frame` ends: the buffers cover frames
+// k * blockSize - gridPhase up to the next such frame.
+int64_t bufferEnd(int64_t frame, const RenderSettings& settings)
+{
+    const int64_t shifted = frame + settings.gridPhase;
+    return (shifted / settings.blockSize + 1) * settings.blockSize - settings.gridPhase;
+}
+
 }  // namespace
 
 void ConstantInput::fill(float* block, int frames, int channels, int64_t)
@@ -80,7 +88,7 @@ RenderStats renderPlugin(const ZelvoPluginApi& api, const RenderSettings& settin
                 if (events[nextEvent].kind == ScoreEvent::Kind::keyOn) stats.notesPlayed++;
             }
         }
-        int64_t blockEnd = std::min<int64_t>(stats.frames + settings.blockSize, settings.frames);
+        int64_t blockEnd = std::min(bufferEnd(stats.frames, settings), settings.frames);
         if (nextEvent < events.size()) {
             blockEnd = std::min(blockEnd, eventFrame(events[nextEvent], settings.sampleRate));
         }

@@ -16,6 +16,9 @@ struct ParameterWrite {
 struct RenderSettings {
     int sampleRate = 48000;
     int blockSize = 512;
+    // Frames of the DSP buffer the render's first frame falls in that come
+    // before it (0 to blockSize - 1): a player started mid-buffer.
+    int gridPhase = 0;
     int channels = 2;
     int voices = 4;
     int64_t frames = 0;
@@ -61,10 +64,11 @@ struct RenderStats {
 // The frame at which an event is sent, at the given sample rate.
 int64_t eventFrame(const ScoreEvent& event, int sampleRate);
 
-// Runs a fresh context over settings.frames frames as an audio callback
-// would, with blocks of at most settings.blockSize frames. A block ends early
-// where the next score event falls, so every event is sent exactly at its
-// frame; events at or past the end are not sent. Throws std::runtime_error
+// Runs a fresh context over settings.frames frames as Unity's audio callback
+// would: its DSP buffers of settings.blockSize frames lie on a fixed grid
+// (shifted by settings.gridPhase), and each buffer is cut where a score event
+// falls, so every event is sent exactly at its frame and the blocks after it
+// still end where the buffers end. Events at or past the end are not sent. Throws std::runtime_error
 // when the plug-in lacks an entry point or refuses to create a context.
 RenderStats renderPlugin(const ZelvoPluginApi& api, const RenderSettings& settings, const Score& score,
                          InputSource& input, OutputSink& output, TerminalProgress& progress);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "command_line.h"
+
 namespace {
 
 int parseInt(const std::string& option, const std::string& text, long low, long high)
@@ -69,43 +71,36 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& arguments, cons
 {
     RenderOptions options;
     options.pluginPath = defaultPlugin;
-    for (size_t i = 0; i < arguments.size(); i++) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            options.showHelp = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) throw std::invalid_argument("unknown option or missing value: " + option);
-        const std::string& value = arguments[++i];
-        if (option == "--out") {
-            options.outputPath = value;
-        } else if (option == "--plugin") {
-            options.pluginPath = value;
-        } else if (option == "--midi") {
-            options.midiPath = value;
-        } else if (option == "--input") {
-            options.inputPath = value;
-        } else if (option == "--set") {
-            options.parameterWrites.push_back(parseParameterWrite(value));
-        } else if (option == "--seconds") {
-            options.seconds = parseSeconds(value);
-        } else if (option == "--rate") {
-            options.sampleRate = parseInt(option, value, 1, 768000);
-        } else if (option == "--block") {
-            options.blockSize = parseInt(option, value, 1, 65536);
-        } else if (option == "--channels") {
-            options.channels = parseInt(option, value, 1, 64);
-        } else if (option == "--voices") {
-            options.voices = parseInt(option, value, 0, 1024);
-        } else if (option == "--format") {
-            if (value != "float" && value != "pcm16")
-                throw std::invalid_argument("--format is float or pcm16, not '" + value + "'");
-            options.pcm16 = value == "pcm16";
-        } else {
-            throw std::invalid_argument("unknown option: " + option);
-        }
-    }
+    const auto number = [](const char* option, int& into, long low, long high) {
+        return [option, &into, low, high](const std::string& value) { into = parseInt(option, value, low, high); };
+    };
+    options.showHelp = readOptions(
+        arguments,
+        {
+            {"--out", [&](const std::string& value) { options.outputPath = value; }},
+            {"--plugin", [&](const std::string& value) { options.pluginPath = value; }},
+            {"--midi", [&](const std::string& value) { options.midiPath = value; }},
+            {"--input", [&](const std::string& value) { options.inputPath = value; }},
+            {"--set", [&](const std::string& value) { options.parameterWrites.push_back(parseParameterWrite(value)); }},
+            {"--seconds", [&](const std::string& value) { options.seconds = parseSeconds(value); }},
+            {"--rate", number("--rate", options.sampleRate, 1, 768000)},
+            {"--block", number("--block", options.blockSize, 1, 65536)},
+            {"--grid-phase", number("--grid-phase", options.gridPhase, 0, 65535)},
+            {"--channels", number("--channels", options.channels, 1, 64)},
+            {"--voices", number("--voices", options.voices, 0, 1024)},
+            {"--format",
+             [&](const std::string& value) {
+                 if (value != "float" && value != "pcm16")
+                     throw std::invalid_argument("--format is float or pcm16, not '" + value + "'");
+                 options.pcm16 = value == "pcm16";
+             }},
+        });
     if (options.outputPath.empty()) throw std::invalid_argument("--out needs a file name");
+    if (options.gridPhase >= options.blockSize) {
+        throw std::invalid_argument("--grid-phase needs a whole number below --block (" +
+                                    std::to_string(options.blockSize) + "), not '" +
+                                    std::to_string(options.gridPhase) + "'");
+    }
     return options;
 }
 
@@ -123,7 +118,10 @@ std::string renderUsage()
            "  --seconds S      length in seconds (default: the score plus a 1 s tail,\n"
            "                   or the input file's length)\n"
            "  --rate R         sample rate in Hz, 1..768000 (default 48000)\n"
-           "  --block N        frames per block, 1..65536 (default 512)\n"
+           "  --block N        frames per DSP buffer, 1..65536 (default 512); the buffers keep a\n"
+           "                   fixed grid from the first frame and are cut where an event falls\n"
+           "  --grid-phase P   the first frame falls P frames into a buffer, 0..N-1 (default 0):\n"
+           "                   a player started mid-buffer\n"
            "  --channels C     host channels, 1..64 (default 2)\n"
            "  --voices V       voices of the instrument, 0..1024 (default 4)\n"
            "  --format F       float or pcm16 samples (default float)\n"

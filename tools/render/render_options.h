@@ -18,6 +18,7 @@ struct RenderOptions {
     std::optional<double> seconds;
     int sampleRate = 48000;
     int blockSize = 512;
+    int gridPhase = 0;
     int channels = 2;
     int voices = 4;
     bool pcm16 = false;

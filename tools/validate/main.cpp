@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "plugin_loader.h"
 #include "validator.h"
 #include "validator_options.h"
@@ -35,16 +37,11 @@ FILE* reportStream()
 int main(int argc, char** argv)
 {
     ValidatorOptions options;
-    try {
+    const auto parse = [&] {
         options = parseValidatorOptions(std::vector<std::string>(argv + 1, argv + argc), ZELVO_DEFAULT_PLUGIN);
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "validate: " << error.what() << "\n" << validatorUsage();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << validatorUsage();
-        return 0;
-    }
+        return options.help;
+    };
+    if (const std::optional<int> status = exitBeforeWork("validate", validatorUsage(), parse)) return *status;
     try {
         PluginLoader loader(options.pluginPath);
         if (!loader.missing().empty()) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "command_line.h"
+
 namespace {
 
 unsigned long long unsignedNumber(const std::string& option, const std::string& text)
@@ -33,30 +35,19 @@ ValidatorOptions parseValidatorOptions(const std::vector<std::string>& arguments
 {
     ValidatorOptions options;
     options.pluginPath = defaultPlugin;
-    for (size_t i = 0; i < arguments.size(); i++) {
-        const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) throw std::invalid_argument("unknown option or missing value: " + option);
-        const std::string& value = arguments[++i];
-        if (option == "--seed") {
-            options.seed = unsignedNumber(option, value);
-        } else if (option == "--iterations") {
-            options.iterations = count(option, value);
-        } else if (option == "--cycles") {
-            options.cycles = count(option, value);
-        } else if (option == "--crowd") {
-            options.crowd = count(option, value);
-        } else if (option == "--report") {
-            options.reported = count(option, value);
-        } else if (option == "--plugin") {
-            options.pluginPath = value;
-        } else {
-            throw std::invalid_argument("unknown option: " + option);
-        }
-    }
+    const auto counted = [](const char* option, long& into) {
+        return [option, &into](const std::string& value) { into = count(option, value); };
+    };
+    options.help = readOptions(arguments,
+                               {
+                                   {"--seed",
+                                    [&](const std::string& value) { options.seed = unsignedNumber("--seed", value); }},
+                                   {"--iterations", counted("--iterations", options.iterations)},
+                                   {"--cycles", counted("--cycles", options.cycles)},
+                                   {"--crowd", counted("--crowd", options.crowd)},
+                                   {"--report", counted("--report", options.reported)},
+                                   {"--plugin", [&](const std::string& value) { options.pluginPath = value; }},
+                               });
     return options;
 }
 

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.IO;
 
 namespace Zelvo.Kavrel.Checks
 {
@@ -73,17 +72,8 @@ namespace Zelvo.Kavrel.Checks
             byte[] bytes;
             if (Made.TryGetValue(this, out bytes))
                 return bytes;
-            Check.That(TestProgram.Abc2Midi != null && File.Exists(TestProgram.Abc2Midi),
-                       "abc2midi was not found when the tests were configured: install abcmidi");
-            bytes = ScratchFolder.Use("zelvo-abc-", folder => {
-                string abc = Path.Combine(folder, "tune.abc");
-                string midi = Path.Combine(folder, "tune.mid");
-                File.WriteAllLines(abc, Text);
-                ChildProcess made = ChildProcess.Run(TestProgram.Abc2Midi, abc, "-o", midi);
-                Check.That(made.ExitCode == 0 && File.Exists(midi),
-                           Name + ": abc2midi failed: " + made.Output + made.Errors);
-                return File.ReadAllBytes(midi);
-            });
+            bytes = ToolMadeMidi.Make(TestProgram.Abc2Midi, "abcmidi", Name, "tune.abc", Text,
+                                      (abc, midi) => new[] { abc, "-o", midi });
             Made[this] = bytes;
             return bytes;
         }

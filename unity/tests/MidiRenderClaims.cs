@@ -5,18 +5,33 @@ using System.Text;
 
 namespace Zelvo.Kavrel.Checks
 {
-    // abc2midi's files played through the plain instrument's frame clock, as
-    // ZelvoMidiPlayer lays them out, against the render host's --midi render.
+    // MIDI files of other writers played through the plain instrument's frame
+    // clock, as ZelvoMidiPlayer lays them out, against the render host's
+    // --midi render.
     public static class MidiRenderClaims
     {
         private const int Rate = 48000;
-        private const int Voices = 4;
         private const int Channels = 2;
         private const float Volume = -12f;
-        private const double Seconds = 9.5;
+
+        // How a file is played: the DSP buffers' size, and how far into the
+        // first buffer the file starts.
+        private struct Playing
+        {
+            public int BlockSize;
+            public int GridPhase;
+            public int Voices;
+            public double Seconds;
+
+            public override string ToString()
+            {
+                return string.Format("{0} voices, blocks of {1} from frame {2} of the first", Voices, BlockSize,
+                                     GridPhase);
+            }
+        }
 
         // The render host's float WAV samples, interleaved.
-        private static float[] Rendered(byte[] midi, int blockSize, int volumeIndex)
+        private static float[] Rendered(byte[] midi, Playing how, int volumeIndex)
         {
             Check.That(TestProgram.Render != null && File.Exists(TestProgram.Render),
                        "the render host was not passed with --render");
@@ -26,8 +41,9 @@ namespace Zelvo.Kavrel.Checks
                 File.WriteAllBytes(input, midi);
                 ChildProcess render = ChildProcess.Run(
                     TestProgram.Render, "--plugin", TestProgram.Library, "--midi", input, "--out", output,
-                    "--block", blockSize.ToString(), "--rate", Rate.ToString(), "--voices", Voices.ToString(),
-                    "--channels", Channels.ToString(), "--seconds", Seconds.ToString("R"),
+                    "--block", how.BlockSize.ToString(), "--grid-phase", how.GridPhase.ToString(),
+                    "--rate", Rate.ToString(), "--voices", how.Voices.ToString(),
+                    "--channels", Channels.ToString(), "--seconds", how.Seconds.ToString("R"),
                     "--set", volumeIndex + "=" + Volume.ToString("R"));
                 Check.Equal(0, render.ExitCode, "render failed: " + render.Errors);
                 return WavSamples(File.ReadAllBytes(output));
@@ -51,20 +67,23 @@ namespace Zelvo.Kavrel.Checks
         }
 
         // What a host of its own makes of the file: blocks of blockSize on a
-        // constant 1.0, each preceded by scheduling the events that fall in it.
-        private static float[] Played(byte[] midi, int blockSize, out int volumeIndex)
+        // constant 1.0 from the instrument's first frame, each preceded by
+        // scheduling the events that fall in it, the file started GridPhase
+        // frames in. The samples from the file's start on.
+        private static float[] Played(byte[] midi, Playing how, out int volumeIndex)
         {
             var schedule = new ZelvoMidiSchedule(ZelvoMidiFile.Read(midi), Rate);
-            long total = ZelvoMidiSchedule.FrameOf(Seconds, Rate);
-            var samples = new float[total * Channels];
-            var block = new float[blockSize * Channels];
-            using (var instrument = new ZelvoInstrument(blockSize, Voices)) {
+            long total = ZelvoMidiSchedule.FrameOf(how.Seconds, Rate);
+            long end = how.GridPhase + total;
+            var samples = new float[end * Channels];
+            var block = new float[how.BlockSize * Channels];
+            using (var instrument = new ZelvoInstrument(how.BlockSize, how.Voices)) {
                 instrument.Init(Rate);
                 volumeIndex = instrument.VolumeParameter;
                 instrument.SetParameter(volumeIndex, Volume);
-                schedule.Start(0);
-                while (instrument.Frame < total) {
-                    int frames = (int)Math.Min(blockSize, total - instrument.Frame);
+                schedule.Start(how.GridPhase);
+                while (instrument.Frame < end) {
+                    int frames = (int)Math.Min(how.BlockSize, end - instrument.Frame);
                     long first = instrument.Frame;
                     schedule.ScheduleInto(instrument, first + frames);
                     for (int i = 0; i < frames * Channels; i++)
@@ -76,30 +95,51 @@ namespace Zelvo.Kavrel.Checks
                 Check.Equal(0L, instrument.RefusedEvents, "refused events");
                 Check.That(!schedule.IsPlaying, "every event of the file was scheduled");
             }
-            return samples;
+            var fromStart = new float[total * Channels];
+            Array.Copy(samples, how.GridPhase * Channels, fromStart, 0, fromStart.Length);
+            return fromStart;
+        }
+
+        // Both hosts' samples equal, and the file sounds: most samples of a
+        // ring-modulated sine are not 0.
+        private static void PlaysAsRendered(byte[] midi, Playing how, string name)
+        {
+            string what = name + ", " + how;
+            int volumeIndex;
+            float[] played = Played(midi, how, out volumeIndex);
+            float[] rendered = Rendered(midi, how, volumeIndex);
+            Check.Equal(rendered.Length, played.Length, what + ": samples");
+            int silent = 0;
+            for (int i = 0; i < played.Length; i++) {
+                Check.Same(rendered[i], played[i], string.Format("{0}: sample {1} (frame {2})", what, i,
+                                                                  i / Channels));
+                if (played[i] == 0f)
+                    silent++;
+            }
+            Check.That(silent < played.Length / 2, what + ": " + silent + " of the samples are 0");
         }
 
         [Claim("abc2midi's files played on the instrument's frame clock equal render --midi bit for bit at any block size")]
         public static void AbcTunesPlayAsTheRenderHostRendersThem()
         {
             foreach (AbcTune tune in AbcTune.All) {
-                byte[] midi = tune.Midi();
                 foreach (int blockSize in new[] { 1024, 512, 100 }) {
-                    string what = string.Format("{0}, blocks of {1}", tune.Name, blockSize);
-                    int volumeIndex;
-                    float[] played = Played(midi, blockSize, out volumeIndex);
-                    float[] rendered = Rendered(midi, blockSize, volumeIndex);
-                    Check.Equal(rendered.Length, played.Length, what + ": samples");
-                    int silent = 0;
-                    for (int i = 0; i < played.Length; i++) {
-                        Check.Same(rendered[i], played[i], string.Format("{0}: sample {1} (frame {2})", what, i,
-                                                                          i / Channels));
-                        if (played[i] == 0f)
-                            silent++;
-                    }
-                    // The tune sounds: most samples of a ring-modulated sine are not 0.
-                    Check.That(silent < played.Length / 2, what + ": " + silent + " of the samples are 0");
+                    var how = new Playing { BlockSize = blockSize, Voices = 4, Seconds = 9.5 };
+                    PlaysAsRendered(tune.Midi(), how, tune.Name);
                 }
+            }
+        }
+
+        // Where a DSP buffer ends decides when a released voice is freed (at
+        // the end of the first block it is silent in), and so what a later
+        // note steals: render must keep the callbacks' buffer grid.
+        [Claim("python3-mido's zero-length notes on 16 channels play as render --midi renders them, on the buffer grid and started mid-buffer")]
+        public static void ZeroLengthNotesPlayAsTheRenderHostRendersThem()
+        {
+            foreach (int gridPhase in new[] { 0, 333 }) {
+                var how = new Playing { BlockSize = 1024, GridPhase = gridPhase, Voices = 8,
+                                        Seconds = MidoSong.Seconds + 1.0 };
+                PlaysAsRendered(MidoSong.Midi(), how, "zero-length notes");
             }
         }
     }

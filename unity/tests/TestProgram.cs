@@ -21,6 +21,7 @@ namespace Zelvo.Kavrel.Checks
         public static string PackageFolder;
         public static string Mono;
         public static string Abc2Midi;
+        public static string Python;
         public static string Render;
         public static string ExportSignatures;
 
@@ -48,6 +49,7 @@ namespace Zelvo.Kavrel.Checks
                 case "--package": PackageFolder = args[i + 1]; break;
                 case "--mono": Mono = args[i + 1]; break;
                 case "--abc2midi": Abc2Midi = args[i + 1]; break;
+                case "--python": Python = args[i + 1]; break;
                 case "--render": Render = args[i + 1]; break;
                 case "--signatures": ExportSignatures = args[i + 1]; break;
                 case "--only": only = args[i + 1]; break;
