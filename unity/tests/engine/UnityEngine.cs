@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Threading;
 
 // A stand-in for the few engine types the instrument component and the
 // package's tests use, so both can be compiled and driven here without the
@@ -325,11 +326,23 @@ namespace UnityEngine
             Console.Error.WriteLine(message);
         }
 
+        public static void LogWarning(object message)
+        {
+            LogWarning(message, null);
+        }
+
         public static void LogWarning(object message, Object context)
         {
             lock (Warnings)
                 Warnings.Add(message.ToString());
             Console.Error.WriteLine(message);
+        }
+    }
+
+    public class UnityException : Exception
+    {
+        public UnityException(string message) : base(message)
+        {
         }
     }
 
@@ -355,9 +368,17 @@ namespace UnityEngine
             get { return DspTime; }
         }
 
+        // When set, the only thread that may read the output rate, as the
+        // engine answers it on its main thread only; tests set it.
+        public static Thread MainThread;
+
         public static int outputSampleRate
         {
-            get { return SampleRate; }
+            get {
+                if (MainThread != null && Thread.CurrentThread != MainThread)
+                    throw new UnityException("get_outputSampleRate can only be called from the main thread.");
+                return SampleRate;
+            }
         }
 
         public static void GetDSPBufferSize(out int bufferLength, out int numBuffers)

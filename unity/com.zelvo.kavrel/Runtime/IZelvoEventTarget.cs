@@ -1,0 +1,7 @@
+namespace Zelvo.Kavrel
+{
+    public interface IZelvoEventTarget
+    {
+        bool ScheduleAt(double dspTime, ZelvoEvent call);
+    }
+}

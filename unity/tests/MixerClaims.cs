@@ -1,0 +1,271 @@
+using System;
+using System.Collections.Generic;
+using System.Linq;
+using System.Threading;
+using UnityEngine;
+
+namespace Zelvo.Kavrel.Checks
+{
+    // ZelvoMixerInstrument against the mixer library, its effects driven as
+    // the Audio Mixer drives them (MixerHost).
+    public static class MixerClaims
+    {
+        private const int Rate = 48000, Block = 512;
+        // Seven hours into the audio clock, where a time in seconds no longer
+        // holds its frame exactly.
+        private const ulong Start = 48000UL * 3600 * 7 + 301;
+
+        private static double TimeOf(long frame, double fraction)
+        {
+            return ((double)Start + frame + fraction) / Rate;
+        }
+
+        private static float[] Input(int block)
+        {
+            return Score.Pattern(Block * 2, 1000 + block);
+        }
+
+        // One timed call: sent before block `sentBefore`, for `frame` frames
+        // after Start plus `fraction` of a frame (so that a tick cut short
+        // instead of rounded lands on the frame before).
+        private sealed class Timed
+        {
+            public int SentBefore;
+            public long Frame;
+            public double Fraction;
+            public ZelvoEvent Call;
+        }
+
+        private static Timed At(int sentBefore, long frame, double fraction, ZelvoEvent call)
+        {
+            return new Timed { SentBefore = sentBefore, Frame = frame, Fraction = fraction, Call = call };
+        }
+
+        [Claim("notes sent to a mixer instance land on the frames of their dspTime, bit for bit as the plain instrument cut there")]
+        public static void TimedNotesLandOnTheirFrames()
+        {
+            Device.Use(Block, Rate);
+            const int instance = 11, blocks = 10;
+            var timed = new[] {
+                At(0, 100, 0.3, ZelvoEvent.NoteOn(60, 100)),
+                At(0, 100, -0.3, ZelvoEvent.NoteOn(64, 90)),   // one frame, in the order sent
+                At(0, 511, -0.49, ZelvoEvent.NoteOn(67, 80)),  // the last frame of the first block
+                At(0, 512, 0.49, ZelvoEvent.NoteOn(72, 70)),   // the first frame of the next
+                At(0, 2000, -0.2, ZelvoEvent.NoteOff(60)),
+                At(0, 2600, 0, ZelvoEvent.AllNotesOff(false)),
+                At(0, 2601, 0.1, ZelvoEvent.NoteOn(69, 100)),
+                At(0, 3000, -0.4, ZelvoEvent.AllNotesOff(true)),
+                At(0, 3001, 0, ZelvoEvent.NoteOn(57, 100)),
+                // Late: its frame has played when it is sent, so it lands at
+                // the first frame of the next block.
+                At(7, 3200, 0, ZelvoEvent.NoteOn(62, 100)),
+                At(8, 4100, 0.2, ZelvoEvent.NoteOff(62)),
+            }.Concat(Enumerable.Range(0, 9).Select(i => At(1, 1500, -0.25, ZelvoEvent.NoteOn(48 + i, 100))))
+             .ToArray();
+            // Plain calls, sent before the block whose first frame they land on.
+            var plain = new Dictionary<int, ZelvoEvent> {
+                { 8, ZelvoEvent.NoteOn(65, 100) },
+                { 9, ZelvoEvent.AllNotesOff(true) },
+            };
+
+            var mixer = new ZelvoMixerInstrument(instance);
+            var mixed = new List<float>();
+            using (var effect = new MixerEffect(Rate, Block, Start)) {
+                effect.Instance = instance;
+                for (int b = 0; b < blocks; b++) {
+                    foreach (Timed t in timed.Where(t => t.SentBefore == b))
+                        Check.That(mixer.ScheduleAt(TimeOf(t.Frame, t.Fraction), t.Call), "a timed call was refused");
+                    ZelvoEvent call;
+                    if (plain.TryGetValue(b, out call))
+                        Check.That(Send(mixer, call), "a plain call was refused");
+                    var output = new float[Block * 2];
+                    effect.Play(Input(b), output);
+                    mixed.AddRange(output);
+                }
+            }
+
+            var cut = new List<float>();
+            using (var reference = new ZelvoInstrument(Block, 8)) {
+                reference.Init(Rate);
+                for (int b = 0; b < blocks; b++) {
+                    long first = (long)b * Block;
+                    foreach (Timed t in timed.Where(t => t.SentBefore == b))
+                        Check.That(reference.ScheduleAt(Math.Max(t.Frame, first), t.Call), "the reference refused a call");
+                    ZelvoEvent call;
+                    if (plain.TryGetValue(b, out call))
+                        reference.ScheduleAt(first, call);
+                    var output = new float[Block * 2];
+                    reference.Process(Input(b), output, Block, 2);
+                    cut.AddRange(output);
+                }
+            }
+            Check.That(cut.Any(sample => sample != 0), "the reference is silent");
+            Check.SameBytes(Bytes(cut), Bytes(mixed), "the mixer effect against the plain instrument");
+        }
+
+        private static bool Send(ZelvoMixerInstrument mixer, ZelvoEvent call)
+        {
+            switch (call.Kind) {
+            case ZelvoEventKind.NoteOn: return mixer.NoteOn(call.Number, call.Amount);
+            case ZelvoEventKind.NoteOff: return mixer.NoteOff(call.Number);
+            default: return mixer.AllNotesOff(call.Amount != 0);
+            }
+        }
+
+        private static byte[] Bytes(List<float> samples)
+        {
+            return samples.SelectMany(BitConverter.GetBytes).ToArray();
+        }
+
+        // Effects of the given Instance ids, released after `body`.
+        private static void WithEffects(int[] ids, Action<MixerEffect[]> body)
+        {
+            MixerEffect[] effects = ids.Select(id => new MixerEffect(Rate, Block, Start)).ToArray();
+            try {
+                for (int i = 0; i < ids.Length; i++)
+                    effects[i].Instance = ids[i];
+                body(effects);
+            } finally {
+                foreach (MixerEffect effect in effects)
+                    effect.Dispose();
+            }
+        }
+
+        private static int Logged(string text)
+        {
+            lock (Debug.Warnings)
+                return Debug.Warnings.Count(line => line.Contains(text));
+        }
+
+        [Claim("a call no mixer effect takes answers false and logs why, once for each reason")]
+        public static void RefusedCallsSayWhyOnce()
+        {
+            Device.Use(Block, Rate);
+            double now = TimeOf(0, 0);
+            // (situation, the effects' ids, the instrument's id, the call, whether it is taken, what is logged)
+            var cases = new[] {
+                Tuple.Create("no effect holds the id", new[] { 1, 2 }, 3,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOn(60)), false,
+                             "no Zelvo Kavrel effect in any mixer has Instance 3"),
+                Tuple.Create("a timed call for an id nobody holds", new int[0], 4,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOnAt(now, 60)), false,
+                             "no Zelvo Kavrel effect in any mixer has Instance 4"),
+                Tuple.Create("id 0", new[] { 0 }, 0, (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOff(60)), false,
+                             "Instance 0 reaches no effect"),
+                Tuple.Create("an id above the range", new[] { 1000 }, 1001,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.AllNotesOff()), false,
+                             "Instance 1001 reaches no effect"),
+                Tuple.Create("a negative id", new int[0], -2,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.AllNotesOffAt(now, false)), false,
+                             "Instance -2 reaches no effect"),
+                Tuple.Create("NaN", new[] { 5 }, 5, (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOnAt(double.NaN, 60)),
+                             false, "dspTime NaN is no time"),
+                Tuple.Create("infinity", new[] { 5 }, 5,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOffAt(double.PositiveInfinity, 60)), false,
+                             "dspTime Infinity is no time"),
+                Tuple.Create("a time before the clock", new[] { 5 }, 5,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOnAt(-1.0, 60)), false,
+                             "dspTime -1 is no time"),
+                Tuple.Create("a parameter write", new[] { 5 }, 5,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.ScheduleAt(now, ZelvoEvent.SetParameter(1, 440f))),
+                             false, "not SetParameter"),
+                Tuple.Create("a controller other than 120 and 123", new[] { 5 }, 5,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.ScheduleAt(now, ZelvoEvent.ControlChange(7, 100))),
+                             false, "not controller 7"),
+                Tuple.Create("two effects share the id", new[] { 6, 6 }, 6,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOn(60)), true,
+                             "two effects share Instance 6: each plays every call sent to it"),
+                Tuple.Create("three effects share the id", new[] { 6, 7, 6, 6 }, 6,
+                             (Func<ZelvoMixerInstrument, bool>)(m => m.NoteOnAt(now, 60)), true,
+                             "3 effects share Instance 6"),
+            };
+            foreach (var c in cases) {
+                WithEffects(c.Item2, effects => {
+                    var mixer = new ZelvoMixerInstrument(c.Item3);
+                    int before = Logged(c.Item6);
+                    for (int i = 0; i < 3; i++)
+                        Check.Equal(c.Item5, c.Item4(mixer), c.Item1 + ": taken, call " + i);
+                    Check.Equal(1, Logged(c.Item6) - before, c.Item1 + ": times logged \"" + c.Item6 + "\"");
+                    Check.Equal(c.Item2.Count(id => id == c.Item3 && id > 0), mixer.InstanceCount,
+                                c.Item1 + ": instance count");
+                    // Each reason has its own once: another one is still heard.
+                    int other = Logged("no Zelvo Kavrel effect in any mixer has Instance 999");
+                    Check.That(!new ZelvoMixerInstrument(999).NoteOn(60), c.Item1 + ": Instance 999 took a note");
+                    Check.Equal(other + 1, Logged("no Zelvo Kavrel effect in any mixer has Instance 999"),
+                                c.Item1 + ": a new instrument's first refusal is logged");
+                });
+            }
+        }
+
+        [Claim("a mixer instance whose queue is full refuses the note, says so once, and takes notes again as it plays")]
+        public static void FullQueueIsReportedOnce()
+        {
+            Device.Use(Block, Rate);
+            WithEffects(new[] { 12 }, effects => {
+                var mixer = new ZelvoMixerInstrument(12);
+                const string why = "the effect with Instance 12 took no more notes: its queue is full";
+                int before = Logged(why);
+                int taken = 0;
+                while (taken < 1000000 && mixer.NoteOnAt(TimeOf(0, 0), 60))
+                    taken++;
+                Check.That(taken >= 4096 && taken < 1000000, "notes taken before the queue was full: " + taken);
+                Check.That(!mixer.NoteOn(61) && !mixer.NoteOff(61), "a full queue took a note");
+                Check.Equal(1, Logged(why) - before, "times the full queue was logged");
+                // Every note waiting is due in the next block, which empties
+                // the queue.
+                effects[0].Play(Input(0), new float[Block * 2]);
+                Check.That(mixer.NoteOn(62), "a note after a block was refused");
+            });
+        }
+
+        [Claim("moving an effect's Instance moves it: the old id stops reaching it, the new one does")]
+        public static void MovedInstanceIsReachedByItsNewId()
+        {
+            Device.Use(Block, Rate);
+            WithEffects(new[] { 13 }, effects => {
+                var old = new ZelvoMixerInstrument(13);
+                var moved = new ZelvoMixerInstrument(14);
+                Check.That(old.NoteOn(60) && !moved.NoteOn(60), "before the move");
+                effects[0].Instance = 14;
+                Check.That(!old.NoteOn(60) && moved.NoteOn(60), "after the move");
+                Check.Equal(0, old.InstanceCount, "effects at the old id");
+                Check.Equal(1, moved.InstanceCount, "effects at the new id");
+                Check.That(Logged("no Zelvo Kavrel effect in any mixer has Instance 13") > 0,
+                           "the old id's refusal is not logged");
+            });
+        }
+
+        [Claim("timed calls from a thread that may not read the output rate use the rate the main thread read")]
+        public static void OtherThreadsUseTheRateTheMainThreadRead()
+        {
+            Device.Use(Block, Rate);
+            AudioSettings.MainThread = Thread.CurrentThread;
+            try {
+                WithEffects(new[] { 15 }, effects => {
+                    ZelvoMixerInstrument onLoadingThread = null, onMainThread = new ZelvoMixerInstrument(15);
+                    bool early = true, late = false, fromMain = false;
+                    var thread = new Thread(() => {
+                        onLoadingThread = new ZelvoMixerInstrument(15);
+                        early = onLoadingThread.NoteOnAt(TimeOf(0, 0), 60);
+                        fromMain = onMainThread.NoteOnAt(TimeOf(0, 0), 61);
+                    });
+                    thread.Start();
+                    thread.Join();
+                    Check.That(!early, "a timed call without a known rate was taken");
+                    Check.That(Logged("the output sample rate is not known on this thread yet") > 0,
+                               "the missing rate is not logged");
+                    Check.That(fromMain, "the rate read on the main thread was not used on another");
+                    // One call from the main thread gives the rate to every thread.
+                    Check.That(onLoadingThread.NoteOn(62) && onLoadingThread.NoteOffAt(TimeOf(0, 0), 62),
+                               "a main-thread call did not find the rate");
+                    thread = new Thread(() => late = onLoadingThread.NoteOnAt(TimeOf(0, 0), 63));
+                    thread.Start();
+                    thread.Join();
+                    Check.That(late, "the rate read on the main thread was not kept");
+                });
+            } finally {
+                AudioSettings.MainThread = null;
+            }
+        }
+    }
+}
