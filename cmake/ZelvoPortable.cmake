@@ -28,7 +28,8 @@ option(ZELVO_STATIC_RUNTIME "Link the C++ runtime into the Linux plug-in" ON)
 set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __libc_single_threaded arc4random
                             _dl_find_object)
 
-function(zelvo_portable_plugin target)
+# zelvo_portable_plugin(<target> <exported-symbols list>)
+function(zelvo_portable_plugin target darwin_exports)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
         foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
@@ -38,11 +39,11 @@ function(zelvo_portable_plugin target)
         # entry points, so its C++ names cannot clash with another plug-in's.
         set_target_properties(${target} PROPERTIES
             XCODE_ATTRIBUTE_GENERATE_MASTER_OBJECT_FILE YES
-            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${ZELVO_EXPORTS_DARWIN}")
+            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${darwin_exports}")
     endif()
     if(APPLE)
-        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
-        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
+        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${darwin_exports})
+        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${darwin_exports}")
         if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/macos/older_macos.cpp)
         endif()
@@ -50,9 +51,11 @@ function(zelvo_portable_plugin target)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
        AND ZELVO_STATIC_RUNTIME AND NOT ZELVO_SANITIZE AND NOT ZELVO_FUZZ
        AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-        add_library(zelvo_older_glibc OBJECT ${PROJECT_SOURCE_DIR}/host/linux/older_glibc.cpp)
-        target_link_libraries(zelvo_older_glibc PRIVATE zelvo_flags)
-        zelvo_plugin_code(zelvo_older_glibc)
+        if(NOT TARGET zelvo_older_glibc)
+            add_library(zelvo_older_glibc OBJECT ${PROJECT_SOURCE_DIR}/host/linux/older_glibc.cpp)
+            target_link_libraries(zelvo_older_glibc PRIVATE zelvo_flags)
+            zelvo_plugin_code(zelvo_older_glibc)
+        endif()
         target_link_libraries(${target} PRIVATE zelvo_older_glibc)
         list(TRANSFORM ZELVO_OLDER_GLIBC_WRAPS PREPEND "LINKER:--wrap=" OUTPUT_VARIABLE wraps)
         # Before glibc 2.34 the thread functions live in libpthread.so.0. The
