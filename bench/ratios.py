@@ -97,16 +97,45 @@ def gliding(t):
     return rows
 
 
+def mixer(t):
+    """The mixer effect's process callback over plain Zelvo_process on the same blocks, and a timed note's cost."""
+    rows = []
+    for effects in (1, 8):
+        plain = f"BM_PlainProcessCut/contexts:{effects}/notes:0"
+        for notes in (0, 16, 256):
+            name = f"BM_MixerProcess/effects:{effects}/notes:{notes}"
+            cut = f"BM_PlainProcessCut/contexts:{effects}/notes:{notes}"
+            if name not in t or cut not in t:
+                continue
+            r = t[name] / t[cut] - 1
+            rows.append((f"mixer, {effects * 8} voices, {notes} notes: added over plain cut there", r,
+                         "<= +5 %" if notes == 0 else "(shown, %)", notes != 0 or r <= 0.05))
+            if notes:
+                r = t[name] / t[plain] - 1
+                rows.append((f"mixer, {effects * 8} voices, {notes} notes: added over plain without notes", r,
+                             "(shown, %)", True))
+    for holders in (1, 8):
+        name = f"BM_MixerKeyOnAt/holders:{holders}"
+        if name in t:
+            rows.append((f"one ZelvoMixer_keyOnAt call, an id {holders} effect(s) hold", t[name], "(ns)", True))
+    return rows
+
+
 def print_rows(rows):
     for what, r, limit, met in rows:
         shown = f"{r:+.1%}" if "%" in limit else f"{r:.2f}"
-        print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
+        if limit.startswith("("):
+            print(f"{what:<72} {shown:>8}  {limit}")
+        else:
+            print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
 
 
 def print_targets(t, sse2=False):
-    print_rows(targets(t, sse2))
-    if not sse2:
-        print_rows(gliding(t))
+    if "BM_FloorKernel" in t:
+        print_rows(targets(t, sse2))
+        if not sse2:
+            print_rows(gliding(t))
+    print_rows(mixer(t))
 
 
 def print_compare(old, new):
