@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.Linq;
 using System.Reflection;
 using UnityEngine;
@@ -58,6 +59,48 @@ namespace Zelvo.Kavrel.Checks
                     driven.Stop();
                 }
             }
+        }
+
+        [Claim("the mixer sample's first note sounds in the effect of Instance 1 on the frame of its dspTime")]
+        public static void MixerSampleLandsOnItsFrame()
+        {
+            const int rate = 48000, block = 256;
+            const ulong start = 48000UL * 600 + 17;
+            // The sample's default lead, 0.2 s, in frames.
+            const int first = 9600, frames = first + 4 * block;
+            Device.Use(block, rate);
+            double clock = AudioSettings.DspTime;
+            AudioSettings.DspTime = (double)start / rate;
+            float[] input = Score.Pattern(block * 2, 7);
+            var mixed = new List<float>();
+            try {
+                // The effect as added to a group: its Instance left at 1.
+                using (var effect = new MixerEffect(rate, block, start)) {
+                    Component sample = new GameObject("MixerPhrase").AddComponent(typeof(Zelvo.Kavrel.Samples.MixerPhrase));
+                    Send(sample, "Awake");
+                    Send(sample, "Start");
+                    for (int b = 0; b < frames / block; b++) {
+                        var output = new float[block * 2];
+                        effect.Play(input, output);
+                        mixed.AddRange(output);
+                    }
+                }
+            } finally {
+                AudioSettings.DspTime = clock;
+            }
+            var cut = new List<float>();
+            using (var reference = new ZelvoInstrument(block, 8)) {
+                reference.Init(rate);
+                reference.KeyOnAt(first, 60, 100);
+                for (int b = 0; b < frames / block; b++) {
+                    var output = new float[block * 2];
+                    reference.Process(input, output, block, 2);
+                    cut.AddRange(output);
+                }
+            }
+            Check.That(cut.Skip(first * 2).Any(v => v != 0), "the reference's note is silent");
+            Check.SameBytes(cut.SelectMany(BitConverter.GetBytes).ToArray(),
+                            mixed.SelectMany(BitConverter.GetBytes).ToArray(), "the sample's phrase in the mixer effect");
         }
     }
 }

@@ -32,6 +32,7 @@ expected_files=(
     package/Documentation~/index.md
     package/Samples~/KeyboardPhrase/KeyboardPhrase.cs
     package/Samples~/ScriptedParameters/ScriptedParameters.cs
+    package/Samples~/MixerPhrase/MixerPhrase.cs
 )
 for file in "${expected_files[@]}"; do
     grep -qxF "$file" <<<"$listing" || fail "no $file"
