@@ -235,6 +235,30 @@ namespace Zelvo.Kavrel.Checks
             });
         }
 
+        [Claim("the effect's Instance slider is its last parameter and is rounded to the id a script reaches")]
+        public static void InstanceSliderIsRoundedAndLast()
+        {
+            Check.Equal("Zelvo Kavrel", MixerHost.EffectName, "the effect's name");
+            using (var plain = new ZelvoInstrument(Block, 8))
+                Check.Equal(plain.ParameterCount, MixerHost.InstanceIndex, "Instance's index after the plain ones");
+            Check.Equal(MixerHost.ParameterNames.Length - 1, MixerHost.InstanceIndex, "Instance's index");
+            // (slider value, the id it reaches)
+            var cases = new[] { Tuple.Create(0.99f, 1), Tuple.Create(16.5f, 17), Tuple.Create(16.49f, 16),
+                                Tuple.Create(999.6f, 1000), Tuple.Create(0.4f, 0) };
+            foreach (var c in cases) {
+                WithEffects(new[] { 0 }, effects => {
+                    effects[0].Instance = c.Item1;
+                    Check.Equal(c.Item2 == 0 ? 0 : 1, new ZelvoMixerInstrument(c.Item2).InstanceCount,
+                                "Instance " + c.Item1 + " reaches " + c.Item2);
+                    int beside = c.Item1 < c.Item2 ? c.Item2 - 1 : c.Item2 + 1;
+                    Check.Equal(0, new ZelvoMixerInstrument(beside).InstanceCount,
+                                "Instance " + c.Item1 + " reaches " + beside);
+                    Check.That(c.Item2 == 0 || new ZelvoMixerInstrument(c.Item2).NoteOn(60),
+                               "Instance " + c.Item1 + ": a note to " + c.Item2 + " was refused");
+                });
+            }
+        }
+
         [Claim("timed calls from a thread that may not read the output rate use the rate the main thread read")]
         public static void OtherThreadsUseTheRateTheMainThreadRead()
         {

@@ -33,6 +33,7 @@ namespace Zelvo.Kavrel.Checks
         public static readonly ProcessCallback ProcessBlock;
         public static readonly SetFloatCallback SetParameter;
         public static readonly string EffectName;
+        public static readonly string[] ParameterNames;
         public static readonly int InstanceIndex = -1;
 
         static MixerHost()
@@ -47,11 +48,10 @@ namespace Zelvo.Kavrel.Checks
             ProcessBlock = Callback<ProcessCallback>(definition, Process);
             SetParameter = Callback<SetFloatCallback>(definition, SetFloat);
             IntPtr parameters = Marshal.ReadIntPtr(definition + ParameterDefinitions);
-            int count = Marshal.ReadInt32(definition + NumParameters);
-            for (int i = 0; i < count; i++) {
-                if (Marshal.PtrToStringAnsi(parameters + i * ParameterSize) == "Instance")
-                    InstanceIndex = i;
-            }
+            ParameterNames = new string[Marshal.ReadInt32(definition + NumParameters)];
+            for (int i = 0; i < ParameterNames.Length; i++)
+                ParameterNames[i] = Marshal.PtrToStringAnsi(parameters + i * ParameterSize);
+            InstanceIndex = Array.IndexOf(ParameterNames, "Instance");
         }
 
         private static T Callback<T>(IntPtr definition, int offset) where T : class
@@ -94,7 +94,7 @@ namespace Zelvo.Kavrel.Checks
         }
 
         // The Instance slider moved in the mixer window.
-        public int Instance
+        public float Instance
         {
             set { Check.Equal(0, MixerHost.SetParameter(state, MixerHost.InstanceIndex, value), "setting Instance"); }
         }
