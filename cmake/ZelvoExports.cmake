@@ -4,6 +4,7 @@
 #   <PREFIX>_MAP     GNU version script (Linux, Android)
 #   <PREFIX>_DEF     module-definition file (Windows)
 #   <PREFIX>_DARWIN  exported-symbols list (macOS, the iOS prelink)
+#   <PREFIX>_FUNCTIONS  the names themselves, in the list's order
 # zelvo_export_tables(<PREFIX> <list header> <file stem>)
 function(zelvo_export_tables prefix list stem)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
@@ -39,6 +40,7 @@ function(zelvo_export_tables prefix list stem)
     set(${prefix}_MAP ${base}.map PARENT_SCOPE)
     set(${prefix}_DEF ${base}.def PARENT_SCOPE)
     set(${prefix}_DARWIN ${base}.darwin PARENT_SCOPE)
+    set(${prefix}_FUNCTIONS ${names} PARENT_SCOPE)
 endfunction()
 
 # The plain plug-in's and the mixer library's tables.

@@ -1,7 +1,6 @@
 #include "host/mixer/mixer_effect.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "host/mixer/effect_definition.h"
@@ -19,7 +18,10 @@ int instanceIdOf(float value)
 {
     if (!(value > 0.0f)) return 0;  // NaN, negatives and zero
     if (value >= static_cast<float>(kMaxInstance)) return kMaxInstance;
-    return static_cast<int>(std::lround(value));
+    // Rounded by hand: some C libraries' lround adds 0.5 first, which takes
+    // 0.49999997 to 1. Below 1000 the fraction is exact.
+    const int whole = static_cast<int>(value);
+    return value - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
 }
 
 MixerEffect::MixerEffect(int blockSize_, int sampleRate)
