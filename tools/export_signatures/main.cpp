@@ -1,11 +1,14 @@
-// Prints each exported function of the list with its C result and parameter
-// types, as the public header declares them, one line each:
-//   Zelvo_process binding void(ZelvoContext*,float*,float*,int,int)
+// Prints each exported function of both libraries' lists with its C result
+// and parameter types, as the public headers declare them, and the library
+// that exports it, one line each:
+//   Zelvo_process binding void(ZelvoContext*,float*,float*,int,int) ZelvoPlugin_kavrel
 // The C# binding's test program checks its imports against these lines.
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "mixer_api.h"
 #include "plugin_api.h"
 
 namespace {
@@ -22,6 +25,8 @@ template <> struct CType<float> { static constexpr const char* name = "float"; }
 template <> struct CType<float*> { static constexpr const char* name = "float*"; };
 template <> struct CType<ZelvoContext*> { static constexpr const char* name = "ZelvoContext*"; };
 template <> struct CType<mydspSIG0*> { static constexpr const char* name = "mydspSIG0*"; };
+template <> struct CType<uint64_t> { static constexpr const char* name = "uint64_t"; };
+template <> struct CType<EffectDefinition***> { static constexpr const char* name = "EffectDefinition***"; };
 
 template <typename Function>
 struct Signature;
@@ -45,9 +50,14 @@ struct Signature<Result (*)(Parameters...)> {
 
 int main()
 {
-#define ZELVO_PRINT_SIGNATURE(name, binding) \
-    std::printf("%s %s %s\n", #name, #binding, Signature<decltype(&::name)>::text().c_str());
-    ZELVO_PLUGIN_FUNCTIONS(ZELVO_PRINT_SIGNATURE)
+#define ZELVO_PRINT_SIGNATURE(library, name, binding) \
+    std::printf("%s %s %s %s\n", #name, #binding, Signature<decltype(&::name)>::text().c_str(), library);
+#define ZELVO_PLUGIN_SIGNATURE(name, binding) ZELVO_PRINT_SIGNATURE("ZelvoPlugin_kavrel", name, binding)
+#define ZELVO_MIXER_SIGNATURE(name, binding) ZELVO_PRINT_SIGNATURE("AudioPluginZelvoKavrel", name, binding)
+    ZELVO_PLUGIN_FUNCTIONS(ZELVO_PLUGIN_SIGNATURE)
+    ZELVO_MIXER_FUNCTIONS(ZELVO_MIXER_SIGNATURE)
+#undef ZELVO_MIXER_SIGNATURE
+#undef ZELVO_PLUGIN_SIGNATURE
 #undef ZELVO_PRINT_SIGNATURE
     return 0;
 }

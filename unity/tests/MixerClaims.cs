@@ -51,7 +51,10 @@ namespace Zelvo.Kavrel.Checks
                 At(0, 100, -0.3, ZelvoEvent.NoteOn(64, 90)),   // one frame, in the order sent
                 At(0, 511, -0.49, ZelvoEvent.NoteOn(67, 80)),  // the last frame of the first block
                 At(0, 512, 0.49, ZelvoEvent.NoteOn(72, 70)),   // the first frame of the next
+                At(0, 1800, 0.3, ZelvoEvent.ControlChange(123, 0)),  // releases every voice, as on the component
+                At(0, 1900, 0, ZelvoEvent.NoteOn(59, 100)),
                 At(0, 2000, -0.2, ZelvoEvent.NoteOff(60)),
+                At(0, 2300, 0.1, ZelvoEvent.ControlChange(120, 0)),
                 At(0, 2600, 0, ZelvoEvent.AllNotesOff(false)),
                 At(0, 2601, 0.1, ZelvoEvent.NoteOn(69, 100)),
                 At(0, 3000, -0.4, ZelvoEvent.AllNotesOff(true)),
