@@ -271,14 +271,17 @@ namespace Zelvo.Kavrel.Checks
                 WithEffects(new[] { 15 }, effects => {
                     ZelvoMixerInstrument onLoadingThread = null, onMainThread = new ZelvoMixerInstrument(15);
                     bool early = true, late = false, fromMain = false;
+                    int refusedReads = AudioSettings.RefusedRateReads;
                     var thread = new Thread(() => {
                         onLoadingThread = new ZelvoMixerInstrument(15);
                         early = onLoadingThread.NoteOnAt(TimeOf(0, 0), 60);
-                        fromMain = onMainThread.NoteOnAt(TimeOf(0, 0), 61);
+                        fromMain = onMainThread.NoteOnAt(TimeOf(0, 0), 61) && onMainThread.NoteOffAt(TimeOf(0, 0), 61);
                     });
                     thread.Start();
                     thread.Join();
                     Check.That(!early, "a timed call without a known rate was taken");
+                    // Each thread is refused once, then no longer asks.
+                    Check.Equal(1, AudioSettings.RefusedRateReads - refusedReads, "rate reads refused on one thread");
                     Check.That(Logged("the output sample rate is not known on this thread yet") > 0,
                                "the missing rate is not logged");
                     Check.That(fromMain, "the rate read on the main thread was not used on another");

@@ -369,14 +369,18 @@ namespace UnityEngine
         }
 
         // When set, the only thread that may read the output rate, as the
-        // engine answers it on its main thread only; tests set it.
+        // engine answers it on its main thread only; tests set it, and count
+        // the reads refused.
         public static Thread MainThread;
+        public static int RefusedRateReads;
 
         public static int outputSampleRate
         {
             get {
-                if (MainThread != null && Thread.CurrentThread != MainThread)
+                if (MainThread != null && Thread.CurrentThread != MainThread) {
+                    Interlocked.Increment(ref RefusedRateReads);
                     throw new UnityException("get_outputSampleRate can only be called from the main thread.");
+                }
                 return SampleRate;
             }
         }
