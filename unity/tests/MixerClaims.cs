@@ -262,6 +262,37 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        public const string ProbeOption = "--without-mixer-library";
+
+        // In a child that cannot find the mixer library: what its calls
+        // answer and what is logged, one fact a line.
+        public static int Probe()
+        {
+            Device.Use(Block, Rate);
+            var mixer = new ZelvoMixerInstrument(1);
+            Console.WriteLine("calls " + mixer.NoteOn(60) + " " + mixer.NoteOnAt(TimeOf(0, 0), 60) + " " +
+                              mixer.AllNotesOff() + " " + mixer.ScheduleAt(TimeOf(0, 0), ZelvoEvent.NoteOff(60)));
+            Console.WriteLine("count " + mixer.InstanceCount);
+            foreach (string warning in Debug.Warnings)
+                Console.WriteLine("warning " + warning);
+            return 0;
+        }
+
+        [Claim("without the mixer library every call answers false and says once that the library is not loaded")]
+        public static void MissingLibraryIsReportedOnce()
+        {
+            ChildProcess child = ChildProcess.RunWith("LD_LIBRARY_PATH", "/nonexistent", TestProgram.Mono, "--debug",
+                                                      TestProgram.ProgramPath, ProbeOption);
+            Check.Equal(0, child.ExitCode, "the probe failed: " + child.Errors + child.Output);
+            string[] lines = child.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries);
+            Check.That(lines.Contains("calls False False False False"), "the calls answered " + child.Output);
+            Check.That(lines.Contains("count 0"), "the count answered " + child.Output);
+            string[] warnings = lines.Where(line => line.StartsWith("warning ")).ToArray();
+            Check.Equal(1, warnings.Length, "warnings logged");
+            Check.That(warnings[0].Contains("AudioPluginZelvoKavrel is not loaded") &&
+                       warnings[0].Contains("restart the Editor"), "the warning: " + warnings[0]);
+        }
+
         [Claim("timed calls from a thread that may not read the output rate use the rate the main thread read")]
         public static void OtherThreadsUseTheRateTheMainThreadRead()
         {
