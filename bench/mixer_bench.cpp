@@ -3,6 +3,7 @@
 // sounding) against E plain 8-voice contexts, 1024 frames, stereo, with N
 // timed notes in each block, the plain contexts cut at the notes' frames as
 // the effect cuts its own. And what one ZelvoMixer_keyOnAt call costs.
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -52,108 +53,185 @@ std::vector<BlockNote> notesOf(int count, int effect, int effects)
     return notes;
 }
 
-struct Effect {
-    EffectState state{};
-    int id;
-};
-
-void BM_MixerProcess(benchmark::State& bench)
-{
-    const int effects = static_cast<int>(bench.range(0));
-    const int noteCount = static_cast<int>(bench.range(1));
-    const EffectDefinition& effect = definition();
-    QuietOutput quiet;
-    std::vector<Effect> live(effects);
-    for (int e = 0; e < effects; e++) {
-        EffectState& state = live[e].state;
-        state.structsize = kEffectStateFullSize;
-        state.samplerate = kRate;
-        state.dspbuffersize = kFrames;
-        state.hostapiversion = kEffectApiVersion;
-        state.flags = kEffectStatePlaying;
-        state.currdsptick = kFirstTick;
-        if (effect.create(&state) != kEffectOk) {
-            bench.SkipWithError("no effect");
-            return;
-        }
-        live[e].id = 100 + e;
-        effect.setfloatparameter(&state, kInstanceParameter, static_cast<float>(live[e].id));
-        for (int v = 0; v < kVoices; v++) ZelvoMixer_keyOn(live[e].id, benchmarkPitch(v), 100);
-    }
-    std::vector<std::vector<BlockNote>> notes;
-    for (int e = 0; e < effects; e++) notes.push_back(notesOf(noteCount, e, effects));
-    std::vector<float> in = interleavedNoise(kChannels, kFrames, 1u);
-    std::vector<float> out(in.size());
-    uint64_t tick = kFirstTick;
-    for (auto _ : bench) {
+// E effects as the mixer drives them, each with its own id and 8 held notes.
+class MixerSide {
+public:
+    MixerSide(int effects, int noteCount) : effect(definition()), live(effects)
+    {
         for (int e = 0; e < effects; e++) {
-            for (const BlockNote& n : notes[e]) {
+            EffectState& state = live[e].state;
+            state.structsize = kEffectStateFullSize;
+            state.samplerate = kRate;
+            state.dspbuffersize = kFrames;
+            state.hostapiversion = kEffectApiVersion;
+            state.flags = kEffectStatePlaying;
+            state.currdsptick = tick;
+            if (effect.create(&state) != kEffectOk) return;
+            live[e].id = 100 + e;
+            effect.setfloatparameter(&state, kInstanceParameter, static_cast<float>(live[e].id));
+            for (int v = 0; v < kVoices; v++) ZelvoMixer_keyOn(live[e].id, benchmarkPitch(v), 100);
+            live[e].notes = notesOf(noteCount, e, effects);
+            created++;
+        }
+    }
+    ~MixerSide()
+    {
+        for (int e = 0; e < created; e++) effect.release(&live[e].state);
+    }
+    MixerSide(const MixerSide&) = delete;
+    MixerSide& operator=(const MixerSide&) = delete;
+
+    bool ready() const { return created == static_cast<int>(live.size()); }
+
+    // One block: each effect's notes sent for their frames, then its process call.
+    void play(const float* in, float* out)
+    {
+        for (Effect& e : live) {
+            for (const BlockNote& n : e.notes) {
                 if (n.on)
-                    ZelvoMixer_keyOnAt(live[e].id, tick + n.frame, n.pitch, 100);
+                    ZelvoMixer_keyOnAt(e.id, tick + n.frame, n.pitch, 100);
                 else
-                    ZelvoMixer_keyOffAt(live[e].id, tick + n.frame, n.pitch);
+                    ZelvoMixer_keyOffAt(e.id, tick + n.frame, n.pitch);
             }
-            live[e].state.prevdsptick = live[e].state.currdsptick;
-            live[e].state.currdsptick = tick;
-            effect.process(&live[e].state, in.data(), out.data(), kFrames, kChannels, kChannels);
+            e.state.prevdsptick = e.state.currdsptick;
+            e.state.currdsptick = tick;
+            effect.process(&e.state, const_cast<float*>(in), out, kFrames, kChannels, kChannels);
         }
         tick += kFrames;
-        benchmark::ClobberMemory();
     }
-    for (Effect& e : live) effect.release(&e.state);
-    bench.counters["voices"] = effects * kVoices;
-}
-BENCHMARK(BM_MixerProcess)
-    ->ArgNames({"effects", "notes"})
-    ->ArgsProduct({{1, 8}, {0, 16, 256}});
 
-// The same notes made on plain contexts between pieces cut at their frames.
-void BM_PlainProcessCut(benchmark::State& bench)
-{
-    const int contexts = static_cast<int>(bench.range(0));
-    const int noteCount = static_cast<int>(bench.range(1));
-    QuietOutput quiet;
-    std::vector<ZelvoContext*> live;
-    std::vector<std::vector<BlockNote>> notes;
-    for (int c = 0; c < contexts; c++) {
-        ZelvoContext* context = Zelvo_contextNew(kFrames, kVoices);
-        if (context == nullptr) {
-            bench.SkipWithError("no context");
-            return;
-        }
-        Zelvo_contextInit(context, kRate);
-        for (int v = 0; v < kVoices; v++) Zelvo_keyOn(context, 0, benchmarkPitch(v), 100);
-        live.push_back(context);
-        notes.push_back(notesOf(noteCount, c, contexts));
-    }
-    std::vector<float> in = interleavedNoise(kChannels, kFrames, 1u);
-    std::vector<float> out(in.size());
-    for (auto _ : bench) {
+private:
+    struct Effect {
+        EffectState state{};
+        int id = 0;
+        std::vector<BlockNote> notes;
+    };
+    const EffectDefinition& effect;
+    std::vector<Effect> live;
+    int created = 0;
+    uint64_t tick = kFirstTick;
+};
+
+// E plain 8-voice contexts with 8 held notes, the same notes made between
+// Zelvo_process calls cut at their frames.
+class PlainSide {
+public:
+    PlainSide(int contexts, int noteCount)
+    {
         for (int c = 0; c < contexts; c++) {
+            ZelvoContext* context = Zelvo_contextNew(kFrames, kVoices);
+            if (context == nullptr) return;
+            Zelvo_contextInit(context, kRate);
+            for (int v = 0; v < kVoices; v++) Zelvo_keyOn(context, 0, benchmarkPitch(v), 100);
+            live.push_back({context, notesOf(noteCount, c, contexts)});
+        }
+        wanted = contexts;
+    }
+    ~PlainSide()
+    {
+        for (Context& c : live) Zelvo_delete(c.context);
+    }
+    PlainSide(const PlainSide&) = delete;
+    PlainSide& operator=(const PlainSide&) = delete;
+
+    bool ready() const { return wanted == static_cast<int>(live.size()); }
+
+    void play(const float* in, float* out)
+    {
+        for (Context& c : live) {
             uint32_t frame = 0;
             size_t next = 0;
-            const std::vector<BlockNote>& due = notes[c];
             while (frame < kFrames) {
-                for (; next < due.size() && due[next].frame <= frame; next++) {
-                    if (due[next].on)
-                        Zelvo_keyOn(live[c], 0, due[next].pitch, 100);
+                for (; next < c.notes.size() && c.notes[next].frame <= frame; next++) {
+                    if (c.notes[next].on)
+                        Zelvo_keyOn(c.context, 0, c.notes[next].pitch, 100);
                     else
-                        Zelvo_keyOff(live[c], 0, due[next].pitch, 0);
+                        Zelvo_keyOff(c.context, 0, c.notes[next].pitch, 0);
                 }
-                const uint32_t end = next < due.size() ? due[next].frame : kFrames;
-                Zelvo_process(live[c], in.data() + frame * kChannels, out.data() + frame * kChannels,
+                const uint32_t end = next < c.notes.size() ? c.notes[next].frame : kFrames;
+                Zelvo_process(c.context, const_cast<float*>(in) + frame * kChannels, out + frame * kChannels,
                               static_cast<int>(end - frame), kChannels);
                 frame = end;
             }
         }
+    }
+
+private:
+    struct Context {
+        ZelvoContext* context;
+        std::vector<BlockNote> notes;
+    };
+    std::vector<Context> live;
+    int wanted = -1;
+};
+
+// One side alone, block after block.
+template <class Side>
+void playBlocks(benchmark::State& bench)
+{
+    QuietOutput quiet;
+    Side side(static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1)));
+    if (!side.ready()) {
+        bench.SkipWithError("no effect or context");
+        return;
+    }
+    std::vector<float> in = interleavedNoise(kChannels, kFrames, 1u);
+    std::vector<float> out(in.size());
+    for (auto _ : bench) {
+        side.play(in.data(), out.data());
         benchmark::ClobberMemory();
     }
-    for (ZelvoContext* context : live) Zelvo_delete(context);
-    bench.counters["voices"] = contexts * kVoices;
+    bench.counters["voices"] = static_cast<double>(bench.range(0) * kVoices);
 }
-BENCHMARK(BM_PlainProcessCut)
-    ->ArgNames({"contexts", "notes"})
-    ->ArgsProduct({{1, 8}, {0, 16, 256}});
+
+void BM_MixerProcess(benchmark::State& bench)
+{
+    playBlocks<MixerSide>(bench);
+}
+BENCHMARK(BM_MixerProcess)->ArgNames({"effects", "notes"})->ArgsProduct({{1, 8}, {0, 16, 256}});
+
+void BM_PlainProcessCut(benchmark::State& bench)
+{
+    playBlocks<PlainSide>(bench);
+}
+BENCHMARK(BM_PlainProcessCut)->ArgNames({"contexts", "notes"})->ArgsProduct({{1, 8}, {0, 16, 256}});
+
+// Both sides block by block in turn, each block timed on its own, so that a
+// busy machine slows both alike: the counter "mixer/plain" is the mixer's
+// time over the plain one's, summed over the run.
+void BM_MixerOverPlain(benchmark::State& bench)
+{
+    QuietOutput quiet;
+    const int count = static_cast<int>(bench.range(0));
+    const int notes = static_cast<int>(bench.range(1));
+    MixerSide mixer(count, notes);
+    PlainSide plain(count, notes);
+    if (!mixer.ready() || !plain.ready()) {
+        bench.SkipWithError("no effect or context");
+        return;
+    }
+    std::vector<float> in = interleavedNoise(kChannels, kFrames, 1u);
+    std::vector<float> out(in.size());
+    double mixerSeconds = 0, plainSeconds = 0;
+    bool mixerFirst = false;
+    for (auto _ : bench) {
+        // Which side goes first alternates, so neither always finds the other's data in the caches.
+        mixerFirst = !mixerFirst;
+        for (int turn = 0; turn < 2; turn++) {
+            const bool mixerTurn = (turn == 0) == mixerFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (mixerTurn)
+                mixer.play(in.data(), out.data());
+            else
+                plain.play(in.data(), out.data());
+            benchmark::ClobberMemory();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (mixerTurn ? mixerSeconds : plainSeconds) += seconds;
+        }
+    }
+    bench.counters["mixer/plain"] = plainSeconds > 0 ? mixerSeconds / plainSeconds : 0;
+}
+BENCHMARK(BM_MixerOverPlain)->ArgNames({"effects", "notes"})->ArgsProduct({{1, 8}, {0, 16, 256}});
 
 // One timed note call, to an id `holders` effects share; every 1024 calls
 // a block (untimed) takes what waits, so the queue never fills.
