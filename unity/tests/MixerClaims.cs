@@ -262,6 +262,61 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        // Until the player takes any IZelvoEventTarget, the file's events go
+        // in as its Update sends them: each at startDspTime + frame / rate.
+        [Claim("a MIDI file scheduled into a mixer instance as the player schedules it plays bit for bit as on the plain instrument")]
+        public static void MidiFilePlaysIntoAMixerInstance()
+        {
+            Device.Use(Block, Rate);
+            const int instance = 16;
+            const long lead = 300;
+            // 96 pulses a quarter note at 120 a minute: a pulse is 250 frames.
+            byte[] midi = MidiBytes.File(0, 96, MidiBytes.Ended(
+                0x00, 0x90, 60, 100, 0x00, 0x90, 64, 100, 48, 0x90, 67, 90, 48, 0xB0, 123, 0, 24, 0x90, 72, 100,
+                72, 0xB0, 120, 0, 8, 0x90, 48, 100, 60, 0x90, 48, 0, 40, 0x80, 72, 0));
+            ZelvoMidiFile file = ZelvoMidiFile.Read(midi);
+            int blocks = (int)(file.LengthSeconds * Rate / Block) + 3;
+
+            var mixed = new List<float>();
+            var mixer = new ZelvoMixerInstrument(instance);
+            using (var effect = new MixerEffect(Rate, Block, Start)) {
+                effect.Instance = instance;
+                var schedule = new ZelvoMidiSchedule(file, Rate);
+                schedule.Start(0);
+                double startDspTime = TimeOf(lead, 0.4);
+                long frame;
+                ZelvoMidiEvent midiEvent;
+                int sent = 0;
+                while (schedule.TryPeek(long.MaxValue, out frame, out midiEvent)) {
+                    Check.That(mixer.ScheduleAt(startDspTime + (double)frame / Rate, midiEvent.Call),
+                               "the mixer instance refused the file's event " + sent);
+                    schedule.Advance();
+                    sent++;
+                }
+                Check.Equal(file.Events.Count, sent, "events sent");
+                for (int b = 0; b < blocks; b++) {
+                    var output = new float[Block * 2];
+                    effect.Play(Input(b), output);
+                    mixed.AddRange(output);
+                }
+            }
+
+            var cut = new List<float>();
+            using (var reference = new ZelvoInstrument(Block, 8)) {
+                reference.Init(Rate);
+                var schedule = new ZelvoMidiSchedule(file, Rate);
+                schedule.Start(lead);
+                for (int b = 0; b < blocks; b++) {
+                    schedule.ScheduleInto(reference, reference.Frame + Block);
+                    var output = new float[Block * 2];
+                    reference.Process(Input(b), output, Block, 2);
+                    cut.AddRange(output);
+                }
+            }
+            Check.That(cut.Any(sample => sample != 0), "the reference is silent");
+            Check.SameBytes(Bytes(cut), Bytes(mixed), "the file in the mixer effect against the plain instrument");
+        }
+
         public const string ProbeOption = "--without-mixer-library";
 
         // In a child that cannot find the mixer library: what its calls
