@@ -72,38 +72,65 @@ namespace Zelvo.Kavrel.Checks
             };
 
             var mixer = new ZelvoMixerInstrument(instance);
-            var mixed = new List<float>();
+            List<float> mixed;
             using (var effect = new MixerEffect(Rate, Block, Start)) {
                 effect.Instance = instance;
-                for (int b = 0; b < blocks; b++) {
+                mixed = EffectBlocks(effect, blocks, Input, b => {
                     foreach (Timed t in timed.Where(t => t.SentBefore == b))
                         Check.That(mixer.ScheduleAt(TimeOf(t.Frame, t.Fraction), t.Call), "a timed call was refused");
                     ZelvoEvent call;
                     if (plain.TryGetValue(b, out call))
                         Check.That(Send(mixer, call), "a plain call was refused");
-                    var output = new float[Block * 2];
-                    effect.Play(Input(b), output);
-                    mixed.AddRange(output);
-                }
+                });
             }
+            List<float> cut = PlainBlocks(Block, blocks, Input, (reference, b) => {
+                long first = (long)b * Block;
+                foreach (Timed t in timed.Where(t => t.SentBefore == b))
+                    Check.That(reference.ScheduleAt(Math.Max(t.Frame, first), t.Call), "the reference refused a call");
+                ZelvoEvent call;
+                if (plain.TryGetValue(b, out call))
+                    reference.ScheduleAt(first, call);
+            });
+            SameSamples(cut, mixed, "the mixer effect against the plain instrument");
+        }
 
-            var cut = new List<float>();
-            using (var reference = new ZelvoInstrument(Block, 8)) {
+        // `blocks` stereo blocks of the effect, `beforeBlock(b)` called before block b.
+        public static List<float> EffectBlocks(MixerEffect effect, int blocks, Func<int, float[]> input,
+                                               Action<int> beforeBlock)
+        {
+            var played = new List<float>();
+            for (int b = 0; b < blocks; b++) {
+                beforeBlock(b);
+                var output = new float[effect.BlockSize * 2];
+                effect.Play(input(b), output);
+                played.AddRange(output);
+            }
+            return played;
+        }
+
+        // What the effect must play: the plain instrument of its 8 voices, cut
+        // at the frames `beforeBlock(instrument, b)` schedules before block b.
+        public static List<float> PlainBlocks(int blockSize, int blocks, Func<int, float[]> input,
+                                              Action<ZelvoInstrument, int> beforeBlock)
+        {
+            var played = new List<float>();
+            using (var reference = new ZelvoInstrument(blockSize, 8)) {
                 reference.Init(Rate);
                 for (int b = 0; b < blocks; b++) {
-                    long first = (long)b * Block;
-                    foreach (Timed t in timed.Where(t => t.SentBefore == b))
-                        Check.That(reference.ScheduleAt(Math.Max(t.Frame, first), t.Call), "the reference refused a call");
-                    ZelvoEvent call;
-                    if (plain.TryGetValue(b, out call))
-                        reference.ScheduleAt(first, call);
-                    var output = new float[Block * 2];
-                    reference.Process(Input(b), output, Block, 2);
-                    cut.AddRange(output);
+                    beforeBlock(reference, b);
+                    var output = new float[blockSize * 2];
+                    reference.Process(input(b), output, blockSize, 2);
+                    played.AddRange(output);
                 }
             }
-            Check.That(cut.Any(sample => sample != 0), "the reference is silent");
-            Check.SameBytes(Bytes(cut), Bytes(mixed), "the mixer effect against the plain instrument");
+            Check.That(played.Any(sample => sample != 0), "the reference is silent");
+            return played;
+        }
+
+        public static void SameSamples(List<float> expected, List<float> actual, string what)
+        {
+            Check.SameBytes(expected.SelectMany(BitConverter.GetBytes).ToArray(),
+                            actual.SelectMany(BitConverter.GetBytes).ToArray(), what);
         }
 
         private static bool Send(ZelvoMixerInstrument mixer, ZelvoEvent call)
@@ -113,11 +140,6 @@ namespace Zelvo.Kavrel.Checks
             case ZelvoEventKind.NoteOff: return mixer.NoteOff(call.Number);
             default: return mixer.AllNotesOff(call.Amount != 0);
             }
-        }
-
-        private static byte[] Bytes(List<float> samples)
-        {
-            return samples.SelectMany(BitConverter.GetBytes).ToArray();
         }
 
         // Effects of the given Instance ids, released after `body`.
@@ -277,7 +299,7 @@ namespace Zelvo.Kavrel.Checks
             ZelvoMidiFile file = ZelvoMidiFile.Read(midi);
             int blocks = (int)(file.LengthSeconds * Rate / Block) + 3;
 
-            var mixed = new List<float>();
+            List<float> mixed;
             var mixer = new ZelvoMixerInstrument(instance);
             using (var effect = new MixerEffect(Rate, Block, Start)) {
                 effect.Instance = instance;
@@ -294,27 +316,13 @@ namespace Zelvo.Kavrel.Checks
                     sent++;
                 }
                 Check.Equal(file.Events.Count, sent, "events sent");
-                for (int b = 0; b < blocks; b++) {
-                    var output = new float[Block * 2];
-                    effect.Play(Input(b), output);
-                    mixed.AddRange(output);
-                }
+                mixed = EffectBlocks(effect, blocks, Input, b => { });
             }
-
-            var cut = new List<float>();
-            using (var reference = new ZelvoInstrument(Block, 8)) {
-                reference.Init(Rate);
-                var schedule = new ZelvoMidiSchedule(file, Rate);
-                schedule.Start(lead);
-                for (int b = 0; b < blocks; b++) {
-                    schedule.ScheduleInto(reference, reference.Frame + Block);
-                    var output = new float[Block * 2];
-                    reference.Process(Input(b), output, Block, 2);
-                    cut.AddRange(output);
-                }
-            }
-            Check.That(cut.Any(sample => sample != 0), "the reference is silent");
-            Check.SameBytes(Bytes(cut), Bytes(mixed), "the file in the mixer effect against the plain instrument");
+            var reference = new ZelvoMidiSchedule(file, Rate);
+            reference.Start(lead);
+            List<float> cut = PlainBlocks(Block, blocks, Input,
+                                          (plain, b) => reference.ScheduleInto(plain, plain.Frame + Block));
+            SameSamples(cut, mixed, "the file in the mixer effect against the plain instrument");
         }
 
         public const string ProbeOption = "--without-mixer-library";

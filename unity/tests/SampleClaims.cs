@@ -72,35 +72,24 @@ namespace Zelvo.Kavrel.Checks
             double clock = AudioSettings.DspTime;
             AudioSettings.DspTime = (double)start / rate;
             float[] input = Score.Pattern(block * 2, 7);
-            var mixed = new List<float>();
+            List<float> mixed;
             try {
                 // The effect as added to a group: its Instance left at 1.
                 using (var effect = new MixerEffect(rate, block, start)) {
                     Component sample = new GameObject("MixerPhrase").AddComponent(typeof(Zelvo.Kavrel.Samples.MixerPhrase));
                     Send(sample, "Awake");
                     Send(sample, "Start");
-                    for (int b = 0; b < frames / block; b++) {
-                        var output = new float[block * 2];
-                        effect.Play(input, output);
-                        mixed.AddRange(output);
-                    }
+                    mixed = MixerClaims.EffectBlocks(effect, frames / block, b => input, b => { });
                 }
             } finally {
                 AudioSettings.DspTime = clock;
             }
-            var cut = new List<float>();
-            using (var reference = new ZelvoInstrument(block, 8)) {
-                reference.Init(rate);
-                reference.KeyOnAt(first, 60, 100);
-                for (int b = 0; b < frames / block; b++) {
-                    var output = new float[block * 2];
-                    reference.Process(input, output, block, 2);
-                    cut.AddRange(output);
-                }
-            }
+            List<float> cut = MixerClaims.PlainBlocks(block, frames / block, b => input, (reference, b) => {
+                if (b == 0)
+                    reference.ScheduleAt(first, ZelvoEvent.NoteOn(60, 100));
+            });
             Check.That(cut.Skip(first * 2).Any(v => v != 0), "the reference's note is silent");
-            Check.SameBytes(cut.SelectMany(BitConverter.GetBytes).ToArray(),
-                            mixed.SelectMany(BitConverter.GetBytes).ToArray(), "the sample's phrase in the mixer effect");
+            MixerClaims.SameSamples(cut, mixed, "the sample's phrase in the mixer effect");
         }
     }
 }
