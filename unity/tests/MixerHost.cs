@@ -105,8 +105,8 @@ namespace Zelvo.Kavrel.Checks
         {
             Marshal.WriteInt64(state + PreviousTick, Marshal.ReadInt64(state + CurrentTick));
             Marshal.WriteInt64(state + CurrentTick, (long)Tick);
-            Check.Equal(0, MixerHost.ProcessBlock(state, ref input[0], ref output[0], (uint)BlockSize, Channels, Channels),
-                        "process");
+            int status = MixerHost.ProcessBlock(state, ref input[0], ref output[0], (uint)BlockSize, Channels, Channels);
+            Check.Equal(0, status, "process");
             Tick += (ulong)BlockSize;
         }
 

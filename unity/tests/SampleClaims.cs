@@ -76,7 +76,8 @@ namespace Zelvo.Kavrel.Checks
             try {
                 // The effect as added to a group: its Instance left at 1.
                 using (var effect = new MixerEffect(rate, block, start)) {
-                    Component sample = new GameObject("MixerPhrase").AddComponent(typeof(Zelvo.Kavrel.Samples.MixerPhrase));
+                    Component sample = new GameObject("MixerPhrase")
+                                           .AddComponent(typeof(Zelvo.Kavrel.Samples.MixerPhrase));
                     Send(sample, "Awake");
                     Send(sample, "Start");
                     mixed = MixerClaims.EffectBlocks(effect, frames / block, b => input, b => { });

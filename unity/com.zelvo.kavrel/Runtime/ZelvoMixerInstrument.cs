@@ -118,7 +118,8 @@ namespace Zelvo.Kavrel
         {
             ulong tick;
             try {
-                return TickOf(dspTime, out tick) && Answer(NativeMethods.ZelvoMixer_keyOnAt(Instance, tick, pitch, velocity));
+                return TickOf(dspTime, out tick) &&
+                       Answer(NativeMethods.ZelvoMixer_keyOnAt(Instance, tick, pitch, velocity));
             } catch (Exception e) when (IsUnloaded(e)) {
                 return Report(Reason.Unloaded, e);
             }
@@ -128,7 +129,8 @@ namespace Zelvo.Kavrel
         {
             ulong tick;
             try {
-                return TickOf(dspTime, out tick) && Answer(NativeMethods.ZelvoMixer_keyOffAt(Instance, tick, pitch));
+                return TickOf(dspTime, out tick) &&
+                       Answer(NativeMethods.ZelvoMixer_keyOffAt(Instance, tick, pitch));
             } catch (Exception e) when (IsUnloaded(e)) {
                 return Report(Reason.Unloaded, e);
             }
@@ -138,7 +140,8 @@ namespace Zelvo.Kavrel
         {
             ulong tick;
             try {
-                return TickOf(dspTime, out tick) && Answer(NativeMethods.ZelvoMixer_allNotesOffAt(Instance, tick, hard));
+                return TickOf(dspTime, out tick) &&
+                       Answer(NativeMethods.ZelvoMixer_allNotesOffAt(Instance, tick, hard));
             } catch (Exception e) when (IsUnloaded(e)) {
                 return Report(Reason.Unloaded, e);
             }
