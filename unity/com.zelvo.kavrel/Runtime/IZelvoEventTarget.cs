@@ -1,7 +1,4 @@
 namespace Zelvo.Kavrel
 {
-    public interface IZelvoEventTarget
-    {
-        bool ScheduleAt(double dspTime, ZelvoEvent call);
-    }
+    public interface IZelvoEventTarget { bool ScheduleAt(double dspTime, ZelvoEvent call); }
 }
