@@ -21,9 +21,9 @@ namespace {
 constexpr int kFallbackBlockSize = 4096;
 
 EffectParameterDefinition parameters[kMixerParameterCount] = {
-    {"Panic", "", "Above 0.5, frees every voice at the next block (held and releasing notes alike)",
+    {"Panic", "", "A button: moved to 1, frees every voice at the next block (held and releasing notes alike)",
      0.0f, 1.0f, 0.0f, 1.0f, 1.0f},
-    {"freq", "Hz", "Carrier frequency the input is ring-modulated with, for notes that set none",
+    {"freq", "Hz", "The instrument's frequency control; each note sets its own voice's frequency from its pitch",
      20.0f, 24000.0f, 1000.0f, 1.0f, 3.0f},
     {"volume", "dB", "Level of every sounding note", -96.0f, 0.0f, -24.0f, 1.0f, 1.0f},
     {"Instance", "", "Id that scripts send notes to (ZelvoMixerInstrument); 0 takes no notes. Keep it equal "

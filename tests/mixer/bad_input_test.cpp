@@ -159,7 +159,8 @@ TEST(MixerBadInput, each_bad_call_on_the_callbacks_gets_its_defined_answer)
          kEffectOk * 100 + 11},
         {"setfloatparameter NaN and infinities on freq and volume (stored as given)",
          [&] {
-             int status = d.setfloatparameter(&effect.state, 1, kNaN) + d.setfloatparameter(&effect.state, 2, kInfinity);
+             int status = d.setfloatparameter(&effect.state, 1, kNaN);
+             status += d.setfloatparameter(&effect.state, 2, kInfinity);
              status += d.getfloatparameter(&effect.state, 1, &value, nullptr);
              const bool nan = std::isnan(value);
              status += d.getfloatparameter(&effect.state, 2, &value, nullptr);

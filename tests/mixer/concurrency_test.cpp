@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -40,7 +39,14 @@ struct Taken {
     std::vector<SentNote> steady;
 };
 
-void sendNotes(int sender, std::atomic<int>& callsMade, std::atomic<int>& finished, Taken& taken)
+// How far the threads have come, for pacing them against each other.
+struct Progress {
+    std::atomic<int> callsMade{0};
+    std::atomic<int> finished{0};  // senders done
+    std::atomic<int> blocksRun{0};
+};
+
+void sendNotes(int sender, Progress& progress, Taken& taken)
 {
     const ZelvoMixerApi& api = mixerLibrary();
     for (int k = 0; k < kNotesPerSender; k++) {
@@ -50,19 +56,23 @@ void sendNotes(int sender, std::atomic<int>& callsMade, std::atomic<int>& finish
         const SentNote note{on ? SentNote::Kind::keyOn : SentNote::Kind::keyOff, true, tick, pitch, on ? 100 : 0};
         const int targets[] = {kMovingIds[k % 2], kSteadyId, kComingAndGoingId};
         for (const int id : targets) {
-            const bool ok = on ? api.ZelvoMixer_keyOnAt(id, tick, pitch, 100) : api.ZelvoMixer_keyOffAt(id, tick, pitch);
-            callsMade.fetch_add(1);
+            const bool ok =
+                on ? api.ZelvoMixer_keyOnAt(id, tick, pitch, 100) : api.ZelvoMixer_keyOffAt(id, tick, pitch);
+            progress.callsMade.fetch_add(1);
             if (!ok || id == kComingAndGoingId) continue;
             std::lock_guard<std::mutex> hold(taken.lock);
             (id == kSteadyId ? taken.steady : taken.moving).push_back(note);
         }
-        if (k % 16 == 15) {
+        if (k % 8 == 7) {
             api.ZelvoMixer_instanceCount(kSteadyId);
-            // Spread over many blocks, ids and lifetimes.
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            // Spread over many blocks, ids and lifetimes: a short wait for
+            // the next block (bounded, as the audio thread may be waiting
+            // for calls in turn).
+            const int seen = progress.blocksRun.load();
+            for (int spin = 0; spin < 20000 && progress.blocksRun.load() == seen; spin++) std::this_thread::yield();
         }
     }
-    finished.fetch_add(1);
+    progress.finished.fetch_add(1);
 }
 
 TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_play_at_their_ticks)
@@ -72,9 +82,7 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
     ASSERT_EQ(moving.set(3, static_cast<float>(kMovingIds[0])), kEffectOk);
     ASSERT_EQ(steady.set(3, static_cast<float>(kSteadyId)), kEffectOk);
 
-    std::atomic<int> finished{0};
-    std::atomic<int> callsMade{0};
-    std::atomic<int> blocksRun{0};
+    Progress progress;
     Taken taken;
     // The mixer's audio thread: both effects, block after block.
     std::thread audio([&] {
@@ -82,23 +90,30 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
         std::vector<float> out(in.size());
         uint64_t tick = 0;
         int callsSeen = 0;
-        for (int b = 0; b < kMaxBlocksWhileSending && (finished.load() < kSenders || b < 4); b++, tick += kBlock) {
+        const auto sending = [&](int b) { return progress.finished.load() < kSenders || b < 4; };
+        for (int b = 0; b < kMaxBlocksWhileSending && sending(b); b++, tick += kBlock) {
             moving.process(in.data(), out.data(), kBlock, 2, tick, kPlaying);
             steady.process(in.data(), out.data(), kBlock, 2, tick, kPlaying);
-            blocksRun.store(b + 1);
+            progress.blocksRun.store(b + 1);
             // At most one block per note call, however fast this thread
             // runs, so the clock stays short of the notes' ticks.
-            while (callsMade.load() == callsSeen && finished.load() < kSenders) std::this_thread::yield();
-            callsSeen = callsMade.load();
+            while (progress.callsMade.load() == callsSeen && progress.finished.load() < kSenders) {
+                std::this_thread::yield();
+            }
+            callsSeen = progress.callsMade.load();
         }
     });
     std::vector<std::thread> senders;
-    for (int s = 0; s < kSenders; s++) senders.emplace_back(sendNotes, s, std::ref(callsMade), std::ref(finished), std::ref(taken));
+    for (int s = 0; s < kSenders; s++) senders.emplace_back(sendNotes, s, std::ref(progress), std::ref(taken));
     // The main thread: the id moves, and a third effect comes and goes.
     int moves = 0;
     int lifetimes = 0;
-    while (finished.load() < kSenders || moves < 50) {
+    while (progress.finished.load() < kSenders || moves < 50) {
         EXPECT_EQ(moving.set(3, static_cast<float>(kMovingIds[++moves % 2])), kEffectOk);
+        // Plain parameters written while blocks run, with the values they
+        // hold, so what plays stays known.
+        EXPECT_EQ(moving.set(1, mixerDefinition().paramdefs[1].defaultval), kEffectOk);
+        EXPECT_EQ(steady.set(2, mixerDefinition().paramdefs[2].defaultval), kEffectOk);
         HostedEffect comingAndGoing(48000, kBlock);
         comingAndGoing.set(3, static_cast<float>(kComingAndGoingId));
         lifetimes++;
@@ -106,7 +121,8 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
     }
     for (auto& sender : senders) sender.join();
     audio.join();
-    ASSERT_LT(blocksRun.load(), kMaxBlocksWhileSending) << "the senders outlasted the blocks before the first tick";
+    ASSERT_LT(progress.blocksRun.load(), kMaxBlocksWhileSending)
+        << "the senders outlasted the blocks before the first tick";
 
     EXPECT_EQ(taken.steady.size(), static_cast<size_t>(kSenders * kNotesPerSender)) << "the steady id took every note";
     EXPECT_GT(taken.moving.size(), 0u);
@@ -132,7 +148,7 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
         long differing = 0;
         long sounding = 0;
         for (uint64_t tick = 0; tick < lastTick; tick += kBlock) {
-            if (tick < uint64_t{kBlock} * blocksRun.load()) {
+            if (tick < uint64_t{kBlock} * progress.blocksRun.load()) {
                 reference.process(in.data(), expected.data(), kBlock, 2, tick, kPlaying, figures);
                 continue;  // the effect played these blocks on the audio thread
             }
@@ -146,8 +162,38 @@ TEST(MixerThreads, notes_from_four_threads_while_blocks_run_and_ids_move_all_pla
     }
     std::printf("mixer threads: %d senders, %zu + %zu notes taken, %d id moves, %d effects created and released, "
                 "%d blocks while sending; %ld notes compared bit for bit\n",
-                kSenders, taken.moving.size(), taken.steady.size(), moves, lifetimes, blocksRun.load(),
+                kSenders, taken.moving.size(), taken.steady.size(), moves, lifetimes, progress.blocksRun.load(),
                 figures.notes);
+}
+
+// Release waits for note calls still inside the effect: four threads call
+// its id without pause while it is made and released again and again. A
+// call that reached a freed effect is what AddressSanitizer reports.
+TEST(MixerThreads, an_effect_released_while_four_threads_call_its_id_is_never_reached_after_release)
+{
+    std::atomic<bool> calling{true};
+    std::atomic<long> taken{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kSenders; c++) {
+        callers.emplace_back([&, c] {
+            const ZelvoMixerApi& api = mixerLibrary();
+            while (calling.load()) {
+                taken += api.ZelvoMixer_keyOn(kComingAndGoingId, 60 + c, 100);
+                taken += api.ZelvoMixer_keyOffAt(kComingAndGoingId, 1000, 60 + c);
+                api.ZelvoMixer_instanceCount(kComingAndGoingId);
+            }
+        });
+    }
+    int lifetimes = 0;
+    for (; lifetimes < 200; lifetimes++) {
+        HostedEffect effect(48000, 64);
+        ASSERT_EQ(effect.set(3, static_cast<float>(kComingAndGoingId)), kEffectOk);
+        for (int spin = 0; spin < 50; spin++) std::this_thread::yield();
+    }
+    calling.store(false);
+    for (auto& caller : callers) caller.join();
+    EXPECT_GT(taken.load(), 0) << "the calls met live effects";
+    EXPECT_FALSE(mixerLibrary().ZelvoMixer_keyOn(kComingAndGoingId, 60, 100));
 }
 
 }  // namespace

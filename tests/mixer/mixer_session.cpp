@@ -54,7 +54,8 @@ bool MixerSession::send(int id, const SentNote& note, bool taken)
 
 bool MixerSession::keyOn(int id, int pitch, int velocity)
 {
-    return send(id, {SentNote::Kind::keyOn, false, 0, pitch, velocity}, mixerLibrary().ZelvoMixer_keyOn(id, pitch, velocity));
+    return send(id, {SentNote::Kind::keyOn, false, 0, pitch, velocity},
+                mixerLibrary().ZelvoMixer_keyOn(id, pitch, velocity));
 }
 
 bool MixerSession::keyOff(int id, int pitch)

@@ -86,4 +86,27 @@ TEST(MixerRouting, a_full_queue_refuses_the_next_note_until_a_block_takes_them_i
     EXPECT_TRUE(api().ZelvoMixer_keyOn(1, 60, 100)) << "the block took the waiting notes in";
 }
 
+// Past the queue's first lap: every note of a long run still plays, at its
+// frame.
+TEST(MixerRouting, notes_keep_playing_at_their_frames_after_the_queue_has_gone_round_many_times)
+{
+    MixerSession session(48000, 32, 2);
+    const int effect = session.add();
+    long sounding = 0;
+    for (int block = 0; block < 1000; block++) {
+        for (int n = 0; n < 10; n++) {
+            const int pitch = 40 + (block * 10 + n) % 60;
+            if (n % 2 == 0) {
+                session.keyOnAt(1, session.clock() + 3 * n, pitch, 100);
+            } else {
+                session.keyOff(1, pitch - 1);
+            }
+        }
+        session.block(32);
+        sounding += session.soundingSamples(effect);
+    }
+    EXPECT_EQ(session.figures().notes, 10000);
+    EXPECT_GT(sounding, 0);
+}
+
 }  // namespace

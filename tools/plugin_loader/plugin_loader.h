@@ -7,36 +7,51 @@
 #include "plugin_api.h"
 #include "shared_library.h"
 
-// The plain plug-in, opened for as long as this object lives, with its entry
-// points looked up.
-class PluginLoader {
+// Fills each entry point of a library's table from `lookup(name)`, in its
+// list's order.
+template <typename Lookup>
+void resolveEntryPoints(ZelvoPluginApi& table, Lookup lookup)
+{
+#define ZELVO_PLUGIN_RESOLVE(name, binding) table.name = reinterpret_cast<decltype(table.name)>(lookup(#name));
+    ZELVO_PLUGIN_FUNCTIONS(ZELVO_PLUGIN_RESOLVE)
+#undef ZELVO_PLUGIN_RESOLVE
+}
+
+template <typename Lookup>
+void resolveEntryPoints(ZelvoMixerApi& table, Lookup lookup)
+{
+#define ZELVO_MIXER_RESOLVE(name, binding) table.name = reinterpret_cast<decltype(table.name)>(lookup(#name));
+    ZELVO_MIXER_FUNCTIONS(ZELVO_MIXER_RESOLVE)
+#undef ZELVO_MIXER_RESOLVE
+}
+
+// A library of ours, opened for as long as this object lives, with the entry
+// points of its list (Api: ZelvoPluginApi or ZelvoMixerApi) looked up.
+template <typename Api>
+class LibraryLoader {
 public:
     // Throws std::runtime_error with the loader's reason when the library
     // cannot be opened.
-    explicit PluginLoader(const std::string& path);
+    explicit LibraryLoader(const std::string& path) : library(path)
+    {
+        resolveEntryPoints(table, [this](const char* name) {
+            void* symbol = library.symbol(name);
+            if (symbol == nullptr) absent.push_back(name);
+            return symbol;
+        });
+    }
 
-    const ZelvoPluginApi& api() const { return table; }
-    // Names of the public header's functions that the library does not export.
+    const Api& api() const { return table; }
+    // Names of the list's functions that the library does not export.
     const std::vector<std::string>& missing() const { return absent; }
     const std::string& path() const { return library.path(); }
 
 private:
     SharedLibrary library;
-    ZelvoPluginApi table;
+    Api table;
     std::vector<std::string> absent;
 };
 
-// The mixer library (AudioPluginZelvoKavrel), the same way.
-class MixerLoader {
-public:
-    explicit MixerLoader(const std::string& path);
-
-    const ZelvoMixerApi& api() const { return table; }
-    const std::vector<std::string>& missing() const { return absent; }
-    const std::string& path() const { return library.path(); }
-
-private:
-    SharedLibrary library;
-    ZelvoMixerApi table;
-    std::vector<std::string> absent;
-};
+// The plain plug-in, and the mixer library (AudioPluginZelvoKavrel).
+using PluginLoader = LibraryLoader<ZelvoPluginApi>;
+using MixerLoader = LibraryLoader<ZelvoMixerApi>;
