@@ -3,7 +3,6 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
 using System.Linq;
-using System.Reflection;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Bench
@@ -80,24 +79,15 @@ namespace Zelvo.Kavrel.Bench
 
         private sealed class ComponentPath : IPath
         {
-            private readonly ZelvoInstrumentBehaviour component = new ZelvoInstrumentBehaviour();
-            private readonly Action<float[], int> audioFilterRead;
-            private readonly Action disable;
+            private readonly BenchComponent driven = new BenchComponent(Frames, Rate, Voices, 1024);
             private readonly float[] data = new float[Frames * Channels];
             private readonly float[] input = Noise(Frames * Channels);
             private long block;
 
             public ComponentPath()
             {
-                AudioSettings.BufferLength = Frames;
-                AudioSettings.SampleRate = Rate;
-                component.Voices = Voices;
-                Message<Action>("Awake")();
-                Message<Action>("OnEnable")();
-                disable = Message<Action>("OnDisable");
-                audioFilterRead = Message<Action<float[], int>>("OnAudioFilterRead");
                 for (int v = 0; v < Voices; v++)
-                    component.NoteOn(60 + 3 * v, 100);
+                    driven.Behaviour.NoteOn(60 + 3 * v, 100);
             }
 
             public string Name
@@ -107,6 +97,7 @@ namespace Zelvo.Kavrel.Bench
 
             public void Block(int events, Placing placing)
             {
+                ZelvoInstrumentBehaviour component = driven.Behaviour;
                 double now = (double)block++ * Frames / Rate;
                 for (int i = 0; i < events; i++) {
                     if (placing == Placing.Plain)
@@ -116,20 +107,12 @@ namespace Zelvo.Kavrel.Bench
                                                  ZelvoParameter.Volume, -20 - (i & 1));
                 }
                 Array.Copy(input, data, data.Length);
-                AudioSettings.DspTime = now;
-                audioFilterRead(data, Channels);
+                driven.Block(data, Channels, now);
             }
 
             public void Dispose()
             {
-                disable();
-            }
-
-            private T Message<T>(string name) where T : class
-            {
-                MethodInfo method = typeof(ZelvoInstrumentBehaviour).GetMethod(
-                    name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
-                return Delegate.CreateDelegate(typeof(T), component, method) as T;
+                driven.Dispose();
             }
         }
 

@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Checks
@@ -19,12 +18,6 @@ namespace Zelvo.Kavrel.Checks
         private const double Start = 37.25;
         private const double Lead = 0.1;
 
-        private static void Send(ZelvoMidiPlayer player, string message)
-        {
-            typeof(ZelvoMidiPlayer).GetMethod(message, BindingFlags.Instance | BindingFlags.NonPublic)
-                .Invoke(player, null);
-        }
-
         private static double BlockTime(int block)
         {
             return Start + (double)block * Block / Rate;
@@ -34,7 +27,7 @@ namespace Zelvo.Kavrel.Checks
         private static float[] Frame(ZelvoMidiPlayer player, Driven driven, int block)
         {
             AudioSettings.DspTime = BlockTime(block);
-            Send(player, "Update");
+            Driven.Send(player, "Update");
             var data = new float[Block * Channels];
             for (int i = 0; i < data.Length; i++)
                 data[i] = 1f;
@@ -93,13 +86,15 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        private static readonly Tuple<string, Action<ZelvoMidiPlayer>>[] Stops = {
-            Tuple.Create<string, Action<ZelvoMidiPlayer>>("Stop()", player => player.Stop()),
-            Tuple.Create<string, Action<ZelvoMidiPlayer>>("disabling the player", player => Send(player, "OnDisable")),
+        private static readonly Tuple<string, Action<ZelvoMidiPlayer>, bool>[] Stops = {
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("Stop(true)", player => player.Stop(true), true),
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("Stop()", player => player.Stop(), false),
+            Tuple.Create<string, Action<ZelvoMidiPlayer>, bool>("disabling the player",
+                                                                player => Driven.Send(player, "OnDisable"), false),
         };
 
-        [Claim("stopping the MIDI player silences at once, and nothing it scheduled ahead sounds afterwards")]
-        public static void StopSilencesAtOnce()
+        [Claim("a stopped MIDI player releases its notes at once and nothing it scheduled ahead plays; Stop(true) silences")]
+        public static void StopReleasesAtOnce()
         {
             foreach (var stop in Stops) {
                 Device.Use(Block, Rate);
@@ -107,6 +102,7 @@ namespace Zelvo.Kavrel.Checks
                 try {
                     ZelvoMidiPlayer player = PlayerOn(driven);
                     player.Load(AbcTune.TwoVoices.Midi());
+                    AudioSettings.DspTime = Start;
                     player.Play(Start + Lead);
                     // Into the first bar, with notes held and the next ones scheduled.
                     int b = 0;
@@ -116,17 +112,19 @@ namespace Zelvo.Kavrel.Checks
                             sounded |= sample != 0f;
                     }
                     Check.That(sounded, stop.Item1 + ": nothing sounded before the stop");
+                    Check.That(driven.Memory.HeldNotes > 0, stop.Item1 + ": no note held before the stop");
                     stop.Item2(player);
                     Check.That(!player.IsPlaying, stop.Item1 + ": still playing");
                     // Until well past the file's end.
                     int end = b + (int)((player.File.LengthSeconds + 1.0) * Rate / Block);
                     for (; b < end; b++) {
                         float[] played = Frame(player, driven, b);
+                        Check.Equal(0, driven.Memory.HeldNotes, stop.Item1 + ": notes held in block " + b);
+                        if (!stop.Item3)
+                            continue;
                         for (int i = 0; i < played.Length; i++)
                             Check.Same(0f, played[i], stop.Item1 + ": block " + b + " sample " + i);
                     }
-                    Check.That(driven.Component.DiscardedEvents > 0,
-                               stop.Item1 + ": no call scheduled ahead was discarded");
                 } finally {
                     driven.Stop();
                 }

@@ -8,6 +8,7 @@ namespace Zelvo.Kavrel
         AllNotesOff,
         SetParameter,
         SetNamedParameter,
+        Cancel,
     }
 
     /// <summary>
@@ -40,6 +41,20 @@ namespace Zelvo.Kavrel
         /// When a timed call is due, in AudioSettings.dspTime seconds.
         /// </summary>
         public double DspTime;
+        /// <summary>
+        /// Who sent the call, for Cancel; 0 for nobody in particular.
+        /// </summary>
+        public int Owner;
+
+        /// <summary>
+        /// This call, sent by `owner` (not 0).
+        /// </summary>
+        public ZelvoEvent From(int owner)
+        {
+            ZelvoEvent owned = this;
+            owned.Owner = owner;
+            return owned;
+        }
 
         /// <summary>
         /// This call, due at `dspTime` (AudioSettings.dspTime seconds) once
@@ -87,6 +102,17 @@ namespace Zelvo.Kavrel
         public static ZelvoEvent SetParameter(ZelvoParameter parameter, float value)
         {
             return new ZelvoEvent { Kind = ZelvoEventKind.SetNamedParameter, Number = (int)parameter, Value = value };
+        }
+
+        /// <summary>
+        /// Withdraws what `owner` sent: a component drops the owner's timed
+        /// calls still waiting and releases the notes it holds, as soon as it
+        /// takes the cancel from its queue, whatever its time. Calls the owner
+        /// sends after it are made as usual. On a plain instrument it does nothing.
+        /// </summary>
+        public static ZelvoEvent Cancel(int owner)
+        {
+            return new ZelvoEvent { Kind = ZelvoEventKind.Cancel, Number = owner };
         }
 
         public void ApplyTo(ZelvoInstrument instrument)

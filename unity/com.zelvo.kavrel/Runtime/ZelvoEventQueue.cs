@@ -17,8 +17,9 @@ namespace Zelvo.Kavrel
     /// it added them.
     ///
     /// A flush (RequestFlush) needs no slot, so a full queue cannot refuse
-    /// it: it marks the calls added so far for discarding, and tells the
-    /// consumer at its next TakeFlush.
+    /// it. It takes its place in the queue's order: the consumer gets a hard
+    /// all-notes-off there, the calls added before it are discarded, and
+    /// those added after it come out after the stop.
     /// </summary>
     public sealed class ZelvoEventQueue
     {
@@ -34,12 +35,13 @@ namespace Zelvo.Kavrel
         private long dequeuePosition;
         private long droppedCount;
         // Flushes: how many were asked for, and the position before which
-        // events are to go; the consumer's copies of both, and its count of
-        // events discarded.
+        // events are to go; the consumer's copies of both, whether it still
+        // owes the stop, and its count of events discarded.
         private long flushRequests;
         private long flushBefore;
         private long flushesTaken;
         private long discardBefore;
+        private bool stopOwed;
         private long discardedCount;
 
         /// <summary>
@@ -83,12 +85,13 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// Any thread; never refused. The events added before this call are
-        /// discarded, never handed out, once the consumer has seen the flush
-        /// in TakeFlush: every note, controller, all-notes-off and timed
+        /// Any thread; never refused. The consumer gets a hard all-notes-off
+        /// at this point of the queue's order (TryDequeue), before every event
+        /// added after this call. The events added before it are discarded,
+        /// never handed out: every note, controller, all-notes-off and timed
         /// event. Plain parameter writes still come out, in their order: a
-        /// stop leaves the controls as they were set. Events added after the
-        /// call come out as usual.
+        /// stop leaves the controls as they were set. Flushes with nothing
+        /// between them give one stop.
         /// </summary>
         public void RequestFlush()
         {
@@ -101,21 +104,6 @@ namespace Zelvo.Kavrel
                 marked = seen;
             }
             Interlocked.Increment(ref flushRequests);
-        }
-
-        /// <summary>
-        /// The consumer thread only, before it takes events: true once for
-        /// every run of flushes asked for since it last returned true. From
-        /// then on the events they discard are skipped.
-        /// </summary>
-        public bool TakeFlush()
-        {
-            long requests = Interlocked.Read(ref flushRequests);
-            if (requests == flushesTaken)
-                return false;
-            flushesTaken = requests;
-            discardBefore = Math.Max(discardBefore, Interlocked.Read(ref flushBefore));
-            return true;
         }
 
         /// <summary>
@@ -146,16 +134,53 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
-        /// The consumer thread only.
+        /// The consumer thread only: the next event, or the hard stop of a
+        /// flush (a hard ZelvoEvent.AllNotesOff) where the flush lies.
         /// </summary>
         public bool TryDequeue(out ZelvoEvent item)
         {
-            while (TryTake(out item)) {
+            bool stop;
+            return TryDequeue(out item, out stop);
+        }
+
+        /// <summary>
+        /// The same, telling a flush's stop (stop true) from a hard
+        /// all-notes-off that was queued.
+        /// </summary>
+        public bool TryDequeue(out ZelvoEvent item, out bool stop)
+        {
+            while (true) {
+                // The head is read before the flushes: a flush made before an
+                // event was added is then seen before that event comes out.
+                bool ready = HeadReady();
+                TakeFlushes();
+                stop = stopOwed && (!ready || dequeuePosition >= discardBefore);
+                if (stop) {
+                    stopOwed = false;
+                    item = ZelvoEvent.AllNotesOff(true);
+                    return true;
+                }
+                if (!ready) {
+                    item = default(ZelvoEvent);
+                    return false;
+                }
+                item = Take();
                 if (dequeuePosition > discardBefore || !Superseded(item))
                     return true;
                 Interlocked.Increment(ref discardedCount);
             }
-            return false;
+        }
+
+        // Notes the flushes asked for since the last look: one stop is owed,
+        // at the latest of their positions.
+        private void TakeFlushes()
+        {
+            long requests = Interlocked.Read(ref flushRequests);
+            if (requests == flushesTaken)
+                return;
+            flushesTaken = requests;
+            discardBefore = Math.Max(discardBefore, Interlocked.Read(ref flushBefore));
+            stopOwed = true;
         }
 
         // What a flush added after it discards.
@@ -164,18 +189,19 @@ namespace Zelvo.Kavrel
             return item.Timed || (item.Kind != ZelvoEventKind.SetParameter && item.Kind != ZelvoEventKind.SetNamedParameter);
         }
 
-        private bool TryTake(out ZelvoEvent item)
+        private bool HeadReady()
         {
-            long position = dequeuePosition;
-            int index = (int)(position & mask);
-            if (Volatile.Read(ref slots[index].Sequence) != position + 1) {
-                item = default(ZelvoEvent);
-                return false;
-            }
-            item = slots[index].Event;
-            Volatile.Write(ref slots[index].Sequence, position + slots.Length);
-            dequeuePosition = position + 1;
-            return true;
+            return Volatile.Read(ref slots[(int)(dequeuePosition & mask)].Sequence) == dequeuePosition + 1;
+        }
+
+        // The head, which HeadReady found complete.
+        private ZelvoEvent Take()
+        {
+            int index = (int)(dequeuePosition & mask);
+            ZelvoEvent item = slots[index].Event;
+            Volatile.Write(ref slots[index].Sequence, dequeuePosition + slots.Length);
+            dequeuePosition++;
+            return item;
         }
 
         /// <summary>
@@ -202,14 +228,36 @@ namespace Zelvo.Kavrel
         /// <summary>
         /// The same, keeping timed events in `later` (when not null) by their
         /// DspTime; one that does not fit is dropped and counted in `refused`.
+        /// A flush's stop also discards what waits in `later`.
         /// </summary>
         public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory, ZelvoSchedule<double> later,
                              ref long refused)
         {
+            long unused = 0;
+            return DrainTo(instrument, memory, later, ref refused, slots.Length, ref unused);
+        }
+
+        /// <summary>
+        /// The same, taking at most `limit` events; when it stops there with
+        /// events left, it adds to `waiting` how many were queued behind.
+        /// </summary>
+        public int DrainTo(ZelvoInstrument instrument, ZelvoInstrumentMemory memory, ZelvoSchedule<double> later,
+                             ref long refused, int limit, ref long waiting)
+        {
             int taken = 0;
             ZelvoEvent item;
-            while (taken < slots.Length && TryDequeue(out item)) {
+            bool stop;
+            limit = Math.Min(limit, slots.Length);
+            while (taken < limit && TryDequeue(out item, out stop)) {
                 taken++;
+                if (stop && later != null) {
+                    Interlocked.Add(ref discardedCount, later.Count);
+                    later.Clear();
+                }
+                if (item.Kind == ZelvoEventKind.Cancel) {
+                    Withdraw(item.Number, instrument, memory, later);
+                    continue;
+                }
                 if (item.Timed && later != null) {
                     if (!later.TryAdd(item.DspTime, item))
                         Interlocked.Increment(ref refused);
@@ -219,7 +267,20 @@ namespace Zelvo.Kavrel
                 if (memory != null)
                     memory.Record(item);
             }
+            if (taken == limit && HeadReady())
+                Interlocked.Add(ref waiting, Volatile.Read(ref enqueuePosition) - dequeuePosition);
             return taken;
+        }
+
+        // A cancel: the owner's waiting calls go (counted as discarded), and
+        // the notes it holds are released.
+        private void Withdraw(int owner, ZelvoInstrument instrument, ZelvoInstrumentMemory memory,
+                              ZelvoSchedule<double> later)
+        {
+            if (later != null)
+                Interlocked.Add(ref discardedCount, later.RemoveOwnedBy(owner));
+            if (memory != null)
+                memory.ReleaseOwnedBy(owner, instrument);
         }
     }
 }

@@ -27,7 +27,7 @@ namespace Zelvo.Kavrel
     /// thread. Stop the audio thread from calling in before disposing (as
     /// ZelvoInstrumentBehaviour does) so the free never lands on the audio thread.
     /// </summary>
-    public sealed class ZelvoInstrument : IDisposable
+    public sealed class ZelvoInstrument : IDisposable, IZelvoScheduler<long>
     {
         /// <summary>
         /// How many scheduled calls an instrument holds unless told otherwise.
@@ -244,7 +244,8 @@ namespace Zelvo.Kavrel
         /// Schedules `item` for `frame` of the frame clock. False, and counted
         /// in RefusedEvents, when the schedule is full. A frame already
         /// processed is made before the first frame of the next Process call,
-        /// and counted in LateEvents then.
+        /// and counted in LateEvents then. NoteOnAt and the other timed calls
+        /// of ZelvoTimedCalls come through here.
         /// </summary>
         public bool ScheduleAt(long frame, ZelvoEvent item)
         {
@@ -253,40 +254,6 @@ namespace Zelvo.Kavrel
                 return true;
             refusedEvents++;
             return false;
-        }
-
-        public bool KeyOnAt(long frame, int pitch, int velocity, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.NoteOn(pitch, velocity, channel));
-        }
-
-        public bool KeyOffAt(long frame, int pitch, int velocity = 0, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.NoteOff(pitch, velocity, channel));
-        }
-
-        public bool ControlChangeAt(long frame, int controller, int value, int channel = 0)
-        {
-            return ScheduleAt(frame, ZelvoEvent.ControlChange(controller, value, channel));
-        }
-
-        public bool AllNotesOffAt(long frame, bool hard)
-        {
-            return ScheduleAt(frame, ZelvoEvent.AllNotesOff(hard));
-        }
-
-        /// <summary>
-        /// False, with nothing scheduled or counted, when this voice count has
-        /// no such parameter.
-        /// </summary>
-        public bool SetParameterAt(long frame, ZelvoParameter parameter, float value)
-        {
-            return HasParameter(parameter) && ScheduleAt(frame, ZelvoEvent.SetParameter(parameter, value));
-        }
-
-        public bool SetParameterAt(long frame, int index, float value)
-        {
-            return ScheduleAt(frame, ZelvoEvent.SetParameter(index, value));
         }
 
         /// <summary>

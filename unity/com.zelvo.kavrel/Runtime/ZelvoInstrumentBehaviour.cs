@@ -1,7 +1,5 @@
 #if UNITY_5_3_OR_NEWER
 using System;
-using System.Collections.Generic;
-using System.Threading;
 using UnityEngine;
 
 namespace Zelvo.Kavrel
@@ -55,7 +53,7 @@ namespace Zelvo.Kavrel
     // No [HelpURL]: the Inspector opens it in a browser, and the manual has no
     // web home, only its place in the package.
     [AddComponentMenu("Audio/Zelvo Kavrel Instrument")]
-    public sealed class ZelvoInstrumentBehaviour : MonoBehaviour
+    public sealed partial class ZelvoInstrumentBehaviour : MonoBehaviour, IZelvoScheduler<double>, IZelvoEventTarget
     {
         /// <summary>
         /// Upper bounds of Voices and Queue Capacity, so that a typo cannot
@@ -70,6 +68,12 @@ namespace Zelvo.Kavrel
         // many seconds.
         private const int StallBuffers = 8;
         private const double MinimumStall = 0.25;
+
+        /// <summary>
+        /// The floors of the per-block bounds (CallsPerBlock, TimedCallsPerBlock).
+        /// </summary>
+        public const int MinCallsPerBlock = 256;
+        public const int MinTimedCallsPerBlock = 16;
 
         private const int InstrumentChannels = 6;
         // Host channels beyond the instrument's that a block can carry through
@@ -114,9 +118,14 @@ namespace Zelvo.Kavrel
         // The output rate the instrument was initialised at.
         [NonSerialized] private int outputRate;
         [NonSerialized] private long lateEvents;
+        [NonSerialized] private long deferredEvents;
+        // The audio clock as the last block saw it: dspTime, the time kept
+        // for its first frame, and its frames.
+        [NonSerialized] private double clockSeen = double.NaN;
+        [NonSerialized] private double clockKept;
+        [NonSerialized] private int clockFrames;
         [NonSerialized] private long unscheduledEvents;
-        // Discarded by a hard stop outside the queue: waiting in the schedule,
-        // or in the queue Awake replaced.
+        // Discarded by a hard stop in the queue Awake replaced.
         [NonSerialized] private long discardedElsewhere;
         [NonSerialized] private ZelvoInstrumentMemory memory;
         [NonSerialized] private float[] surplus;
@@ -136,17 +145,6 @@ namespace Zelvo.Kavrel
         // the listener has been reported.
         [NonSerialized] private float validatedFrequency = float.NaN;
         [NonSerialized] private bool toneOnListenerReported;
-        // One error per play session, however many components find the
-        // plug-in missing.
-        private static int loadFailureReported;
-
-        // Statics outlive play sessions when the editor skips its domain
-        // reload: start each session able to report again.
-        [RuntimeInitializeOnLoadMethod(RuntimeInitializeLoadType.SubsystemRegistration)]
-        private static void ResetLoadFailure()
-        {
-            loadFailureReported = 0;
-        }
 
         /// <summary>
         /// 1 to MaxVoices; takes effect the next time the component is enabled.
@@ -196,253 +194,6 @@ namespace Zelvo.Kavrel
             }
         }
 
-        /// <summary>
-        /// Calls that will never be made: refused by a full queue, or timed
-        /// calls that found the schedule full on the audio thread.
-        /// </summary>
-        public long DroppedEvents
-        {
-            get { return Volatile.Read(ref events).DroppedCount + droppedBeforeAwake + Interlocked.Read(ref unscheduledEvents); }
-        }
-
-        /// <summary>
-        /// Timed calls whose time had passed when their block came; each was
-        /// made at the block's first frame.
-        /// </summary>
-        public long LateEvents
-        {
-            get { return Interlocked.Read(ref lateEvents); }
-        }
-
-        /// <summary>
-        /// Calls discarded by a hard all-notes-off or Panic made after them.
-        /// </summary>
-        public long DiscardedEvents
-        {
-            get { return Volatile.Read(ref events).DiscardedCount + Interlocked.Read(ref discardedElsewhere); }
-        }
-
-        /// <summary>
-        /// True while the audio thread may play the instrument.
-        /// </summary>
-        public bool IsOpen
-        {
-            get { return Volatile.Read(ref audioState) != Closed; }
-        }
-
-        /// <summary>
-        /// Velocity is accepted for MIDI-style callers; this instrument ignores it.
-        /// </summary>
-        public bool NoteOn(int pitch, int velocity = 100, int channel = 0)
-        {
-            return Enqueue(ZelvoEvent.NoteOn(pitch, velocity, channel));
-        }
-
-        public bool NoteOff(int pitch, int velocity = 0, int channel = 0)
-        {
-            return Enqueue(ZelvoEvent.NoteOff(pitch, velocity, channel));
-        }
-
-        /// <summary>
-        /// Controllers 120 and 123 release every voice.
-        /// </summary>
-        public bool ControlChange(int controller, int value, int channel = 0)
-        {
-            return Enqueue(ZelvoEvent.ControlChange(controller, value, channel));
-        }
-
-        /// <summary>
-        /// hard (the default): every voice stops at once (what Panic does).
-        /// Otherwise every voice is released; with no envelope it sounds on
-        /// until taken for a new note or until its output stays below 0.0005
-        /// for a block.
-        /// </summary>
-        public bool AllNotesOff(bool hard = true)
-        {
-            return hard ? HardStop() : Enqueue(ZelvoEvent.AllNotesOff(false));
-        }
-
-        /// <summary>
-        /// NoteOn at the frame of `dspTime` (AudioSettings.dspTime seconds).
-        /// The ...At calls return false, queuing nothing, for a time that is
-        /// not a finite number, and otherwise as the plain calls do.
-        /// </summary>
-        public bool NoteOnAt(double dspTime, int pitch, int velocity = 100, int channel = 0)
-        {
-            return ScheduleAt(dspTime, ZelvoEvent.NoteOn(pitch, velocity, channel));
-        }
-
-        public bool NoteOffAt(double dspTime, int pitch, int velocity = 0, int channel = 0)
-        {
-            return ScheduleAt(dspTime, ZelvoEvent.NoteOff(pitch, velocity, channel));
-        }
-
-        public bool ControlChangeAt(double dspTime, int controller, int value, int channel = 0)
-        {
-            return ScheduleAt(dspTime, ZelvoEvent.ControlChange(controller, value, channel));
-        }
-
-        /// <summary>
-        /// A timed hard all-notes-off goes through the queue like any timed
-        /// call: it discards nothing.
-        /// </summary>
-        public bool AllNotesOffAt(double dspTime, bool hard)
-        {
-            return ScheduleAt(dspTime, ZelvoEvent.AllNotesOff(hard));
-        }
-
-        /// <summary>
-        /// Timed writes leave the Volume and Frequency properties as they were.
-        /// </summary>
-        public bool SetParameterAt(double dspTime, ZelvoParameter parameter, float value)
-        {
-            return HasParameter(parameter) && ScheduleAt(dspTime, ZelvoEvent.SetParameter(parameter, value));
-        }
-
-        public bool SetParameterAt(double dspTime, int index, float value)
-        {
-            return ScheduleAt(dspTime, ZelvoEvent.SetParameter(index, value));
-        }
-
-        /// <summary>
-        /// Whether the configured voice count has `parameter` (Panic needs two
-        /// or more voices).
-        /// </summary>
-        public bool HasParameter(ZelvoParameter parameter)
-        {
-            return ZelvoParameterLayout.IndexOf(parameter, voices) >= 0;
-        }
-
-        /// <summary>
-        /// By name, for the configured voice count; false (nothing queued) when
-        /// it has no such parameter.
-        /// </summary>
-        public bool SetParameter(ZelvoParameter parameter, float value)
-        {
-            if (!HasParameter(parameter) ||
-                !EnqueueWrite(ZelvoEvent.SetParameter(parameter, value), IsPanicPress(parameter, value)))
-                return false;
-            Track(parameter, value);
-            return true;
-        }
-
-        /// <summary>
-        /// By index, as the library numbers them: with one voice 0 "freq",
-        /// 1 "volume"; with more 0 "Panic", 1 "freq", 2 "volume". Prefer the
-        /// named form, whose index follows the voice count.
-        /// </summary>
-        public bool SetParameter(int index, float value)
-        {
-            ZelvoParameter parameter;
-            bool named = ZelvoParameterLayout.TryGetName(index, voices, out parameter);
-            if (!EnqueueWrite(ZelvoEvent.SetParameter(index, value), named && IsPanicPress(parameter, value)))
-                return false;
-            if (named)
-                Track(parameter, value);
-            return true;
-        }
-
-        private bool Enqueue(ZelvoEvent item)
-        {
-            return !unavailable && Volatile.Read(ref events).TryEnqueue(item);
-        }
-
-        /// <summary>
-        /// Any call, made at the frame of <paramref name="dspTime"/> (see
-        /// NoteOnAt). False when the time is not finite or the queue is full.
-        /// </summary>
-        public bool ScheduleAt(double dspTime, ZelvoEvent item)
-        {
-            return !double.IsNaN(dspTime) && !double.IsInfinity(dspTime) && Enqueue(item.At(dspTime));
-        }
-
-        private static bool IsPanicPress(ZelvoParameter parameter, float value)
-        {
-            return parameter == ZelvoParameter.Panic && value == 1f;
-        }
-
-        // A Panic press stops everything as a hard all-notes-off does; the
-        // write itself follows when the queue has room for it.
-        private bool EnqueueWrite(ZelvoEvent write, bool panicPress)
-        {
-            if (!panicPress)
-                return Enqueue(write);
-            if (!HardStop())
-                return false;
-            Enqueue(write);
-            return true;
-        }
-
-        private bool HardStop()
-        {
-            if (unavailable)
-                return false;
-            Volatile.Read(ref events).RequestFlush();
-            return true;
-        }
-
-        // Keeps the Inspector's fields on what was last sent, so enabling the
-        // component again sends nothing older.
-        private void Track(ZelvoParameter parameter, float value)
-        {
-            if (parameter == ZelvoParameter.Volume)
-                volume = appliedVolume = value;
-            else if (parameter == ZelvoParameter.Freq && voices == 1)
-                frequency = appliedFrequency = value;
-        }
-
-        // Gives the queue the Inspector's capacity, once, with the calls
-        // already queued, all of them: they were accepted. Nothing drains the
-        // queue yet (the component opens in OnEnable), and calls before Awake
-        // come from the main thread, as this does.
-        private void Awake()
-        {
-            if (woken)
-                return;
-            woken = true;
-            int capacity = Bounded(queueCapacity, MaxQueueCapacity);
-            if (capacity == DefaultQueueCapacity)
-                return;
-            ZelvoEventQueue early = events;
-            // A hard stop sent before Awake: nothing sounds yet, so leaving
-            // behind the calls it discards is all it has to do.
-            early.TakeFlush();
-            var pending = new List<ZelvoEvent>();
-            ZelvoEvent item;
-            while (early.TryDequeue(out item))
-                pending.Add(item);
-            var sized = new ZelvoEventQueue(Math.Max(capacity, pending.Count));
-            foreach (ZelvoEvent kept in pending)
-                sized.TryEnqueue(kept);
-            droppedBeforeAwake = early.DroppedCount;
-            discardedElsewhere = early.DiscardedCount;
-            Volatile.Write(ref events, sized);
-        }
-
-        private void OnEnable()
-        {
-            source = GetComponent<AudioSource>();
-            onListener = GetComponent<AudioListener>() != null;
-            ReportToneOnListener();
-            if (!unavailable && Open()) {
-                AudioSettings.OnAudioConfigurationChanged += OnAudioConfigurationChanged;
-                watch.Restart(AudioSettings.dspTime, false);
-            } else {
-                enabled = false;
-            }
-        }
-
-        private void OnDisable()
-        {
-            AudioSettings.OnAudioConfigurationChanged -= OnAudioConfigurationChanged;
-            Close();
-        }
-
-        private void OnDestroy()
-        {
-            Close();
-        }
-
         // The Inspector changed a field (also called on load and in edit mode,
         // where nothing plays yet): send the changed controls through the queue.
         private void OnValidate()
@@ -464,257 +215,6 @@ namespace Zelvo.Kavrel
             if (voices == 1 && !Same(frequency, appliedFrequency) &&
                 Enqueue(ZelvoEvent.SetParameter(ZelvoParameter.Freq, frequency)))
                 appliedFrequency = frequency;
-        }
-
-        // A new device or rate: rebuild at the new settings, and start the
-        // source again if the engine stopped it with the old device.
-        private void OnAudioConfigurationChanged(bool deviceWasChanged)
-        {
-            Close();
-            if (!Open()) {
-                enabled = false;
-                return;
-            }
-            if (source != null && sourcePlaying && !source.isPlaying)
-                source.Play();
-            watch.Restart(AudioSettings.dspTime, true);
-        }
-
-        // Watches for an audio callback that stopped coming while the source
-        // plays (or, on the listener, at all): enabling the component again
-        // makes the engine attach its filter anew, and rebuilds the instrument.
-        private void Update()
-        {
-            sourcePlaying = source != null && source.isPlaying;
-            bool expecting = IsOpen && (sourcePlaying || onListener);
-            if (watch.Stalled(AudioSettings.dspTime, expecting, stallSeconds)) {
-                enabled = false;
-                enabled = true;
-            }
-        }
-
-        // Tone Only would put the instrument's tones in place of the whole mix.
-        private void ReportToneOnListener()
-        {
-            if (!toneOnly || !onListener || toneOnListenerReported)
-                return;
-            toneOnListenerReported = true;
-            Debug.LogWarning("Zelvo Kavrel: Tone Only is ignored on the AudioListener, where the tones would replace " +
-                             "the whole game mix; put the component beside an AudioSource to hear them.", this);
-        }
-
-        // Builds the instrument and gives it what the last one held; false when
-        // the native plug-in cannot be loaded on this platform.
-        private bool Open()
-        {
-            int playedVoices = Bounded(voices, MaxVoices);
-            int bufferLength, bufferCount;
-            AudioSettings.GetDSPBufferSize(out bufferLength, out bufferCount);
-            int rate = AudioSettings.outputSampleRate;
-            stallSeconds = Math.Max(MinimumStall, rate > 0 ? (double)StallBuffers * bufferLength / rate : 0);
-            ZelvoInstrument created = null;
-            try {
-                // Room for every timed call the queue can hand over, however
-                // far ahead it is due.
-                if (scheduled == null)
-                    scheduled = new ZelvoSchedule<double>(events.Capacity);
-                created = new ZelvoInstrument(Math.Max(1, bufferLength), playedVoices, scheduled.Capacity);
-                outputRate = rate;
-                created.Init(rate);
-                if (memory == null || memory.Voices != playedVoices)
-                    memory = new ZelvoInstrumentMemory(playedVoices, memory);
-                RememberFields();
-                memory.ReplayInto(created);
-            } catch (Exception e) {
-                DisposeQuietly(created);
-                if (!IsUnloadable(e))
-                    throw;
-                ReportUnloadable(e);
-                return false;
-            }
-            int needed = created.BlockSize * SurplusChannelsAtFullLength;
-            if (surplus == null || surplus.Length != needed)
-                surplus = new float[needed];
-            instrument = created;
-            Volatile.Write(ref audioState, Idle);
-            return true;
-        }
-
-        // The Inspector's values count as written the first time: later they
-        // only change through Track and OnValidate, which the memory sees.
-        private void RememberFields()
-        {
-            float remembered;
-            if (!memory.TryGetValue(ZelvoParameter.Volume, out remembered))
-                memory.Write(ZelvoParameter.Volume, volume);
-            if (memory.Voices == 1 && !memory.TryGetValue(ZelvoParameter.Freq, out remembered))
-                memory.Write(ZelvoParameter.Freq, frequency);
-            appliedVolume = volume;
-            appliedFrequency = frequency;
-        }
-
-        private static bool IsUnloadable(Exception e)
-        {
-            return e is DllNotFoundException || e is EntryPointNotFoundException || e is BadImageFormatException;
-        }
-
-        private static void DisposeQuietly(ZelvoInstrument created)
-        {
-            if (created == null)
-                return;
-            try {
-                created.Dispose();
-            } catch (Exception e) {
-                if (!IsUnloadable(e))
-                    throw;
-            }
-        }
-
-        private void ReportUnloadable(Exception e)
-        {
-            unavailable = true;
-            if (Interlocked.Exchange(ref loadFailureReported, 1) == 0)
-                Debug.LogError(UnloadableMessage(e), this);
-        }
-
-        // A missing entry point means the plug-in was found but is another
-        // version than this binding: in the Editor the one it loaded before a
-        // package upgrade, which it keeps until it restarts.
-        private static string UnloadableMessage(Exception e)
-        {
-            RuntimePlatform platform = Application.platform;
-            string cause = string.Format("({0}: {1}). Every Zelvo Kavrel instrument disables itself", e.GetType().Name,
-                                         e.Message);
-            if (e is EntryPointNotFoundException && Application.isEditor)
-                return "Zelvo Kavrel: the native plug-in this Editor has loaded is from another version of the " +
-                       "package " + cause + ": restart the Editor to load the package's own.";
-            if (e is EntryPointNotFoundException)
-                return string.Format("Zelvo Kavrel: the native plug-in {0} in this player is from another version " +
-                                     "of the package {1}: build the player again.", NativeFile(platform), cause);
-            return string.Format("Zelvo Kavrel: the native plug-in could not be loaded on {0}; looked for {1} {2}; " +
-                                 "see Platforms in the package manual.", platform, NativeFile(platform), cause);
-        }
-
-        // The file the engine loads the plug-in from on each platform.
-        private static string NativeFile(RuntimePlatform platform)
-        {
-            switch (platform) {
-            case RuntimePlatform.WindowsEditor:
-            case RuntimePlatform.WindowsPlayer:
-                return "ZelvoPlugin_kavrel.dll";
-            case RuntimePlatform.OSXEditor:
-            case RuntimePlatform.OSXPlayer:
-                return "libZelvoPlugin_kavrel.dylib";
-            case RuntimePlatform.IPhonePlayer:
-                return "libZelvoPlugin_kavrel, which the package does not carry for iOS";
-            case RuntimePlatform.WebGLPlayer:
-                return "nothing: WebGL has no audio filter callback and is not supported";
-            default:
-                return "libZelvoPlugin_kavrel.so";
-            }
-        }
-
-        // Waits at most for the audio block in progress, then frees the
-        // instrument on this thread.
-        private void Close()
-        {
-            var spin = new SpinWait();
-            while (Interlocked.CompareExchange(ref audioState, Closed, Idle) == Busy)
-                spin.SpinOnce();
-            if (instrument != null) {
-                instrument.Dispose();
-                instrument = null;
-            }
-        }
-
-        // The audio thread. While closed the audio passes untouched, as through
-        // a disabled filter.
-        private void OnAudioFilterRead(float[] data, int channels)
-        {
-            watch.BlockArrived();
-            if (Interlocked.CompareExchange(ref audioState, Busy, Idle) != Idle)
-                return;
-            try {
-                ZelvoInstrument current = instrument;
-                double blockTime = AudioSettings.dspTime;
-                TakeCalls(current);
-                int frames = channels > 0 ? data.Length / channels : 0;
-                ScheduleDue(current, blockTime, frames);
-                if (toneOnly && !onListener)
-                    FeedTone(data, channels);
-                int extra = channels - InstrumentChannels;
-                bool carry = extra > 0 && extra <= surplus.Length;
-                int piece = carry ? Math.Min(current.BlockSize, surplus.Length / extra) : current.BlockSize;
-                for (int first = 0; first < frames; first += piece) {
-                    int count = Math.Min(piece, frames - first);
-                    if (carry)
-                        CopySurplus(data, first, count, channels, true);
-                    current.Process(data, first, count, channels, memory);
-                    if (carry)
-                        CopySurplus(data, first, count, channels, false);
-                }
-            } finally {
-                Volatile.Write(ref audioState, Idle);
-            }
-        }
-
-        // A hard stop first, then the queued calls: plain ones made now, timed
-        // ones kept for their block.
-        private void TakeCalls(ZelvoInstrument current)
-        {
-            if (events.TakeFlush()) {
-                Interlocked.Add(ref discardedElsewhere, scheduled.Count);
-                scheduled.Clear();
-                ZelvoEvent stop = ZelvoEvent.AllNotesOff(true);
-                stop.ApplyTo(current);
-                memory.Record(stop);
-            }
-            events.DrainTo(current, memory, scheduled, ref unscheduledEvents);
-        }
-
-        // Hands the instrument the timed calls due in this block of `frames`
-        // frames whose first frame sounds at blockTime; late ones go before it.
-        private void ScheduleDue(ZelvoInstrument current, double blockTime, int frames)
-        {
-            long first = current.Frame;
-            double time;
-            while (scheduled.TryPeek(out time)) {
-                double offset = Math.Floor((time - blockTime) * outputRate + 0.5);
-                if (offset >= frames)
-                    return;
-                ZelvoEvent item = scheduled.Take();
-                if (offset < 0)
-                    Interlocked.Increment(ref lateEvents);
-                if (!current.ScheduleAt(offset < 0 ? first - 1 : first + (long)offset, item))
-                    Interlocked.Increment(ref unscheduledEvents);
-            }
-        }
-
-        // A constant 1.0 on the instrument's channels; host channels beyond
-        // them keep their audio.
-        private static void FeedTone(float[] data, int channels)
-        {
-            for (int i = 0; i < data.Length; i++) {
-                if (channels <= InstrumentChannels || i % channels < InstrumentChannels)
-                    data[i] = 1f;
-            }
-        }
-
-        // Saves (or puts back) the host channels beyond the instrument's six
-        // of `count` frames from `first`: the library silences them.
-        private void CopySurplus(float[] data, int first, int count, int channels, bool save)
-        {
-            int extra = channels - InstrumentChannels;
-            for (int f = 0; f < count; f++) {
-                int from = (first + f) * channels + InstrumentChannels;
-                int to = f * extra;
-                for (int c = 0; c < extra; c++) {
-                    if (save)
-                        surplus[to + c] = data[from + c];
-                    else
-                        data[from + c] = surplus[to + c];
-                }
-            }
         }
 
         private static bool Same(float a, float b)

@@ -159,6 +159,25 @@ namespace Zelvo.Kavrel
         }
 
         /// <summary>
+        /// Releases on `instrument` every held note that `owner` sent
+        /// (ZelvoEvent.Owner), oldest first, and forgets them. The instrument
+        /// releases the oldest voice of each pitch, which is another owner's
+        /// where two hold the same pitch.
+        /// </summary>
+        public void ReleaseOwnedBy(int owner, ZelvoInstrument instrument)
+        {
+            for (int i = 0; i < held;) {
+                ZelvoEvent note = NoteAt(i);
+                if (note.Owner != owner) {
+                    i++;
+                    continue;
+                }
+                instrument.KeyOff(note.Number, 0, note.Channel);
+                Forget(i);
+            }
+        }
+
+        /// <summary>
         /// Into an instrument of this voice count that nobody plays yet: the
         /// held notes in their order, then the values they do not override.
         /// </summary>
@@ -210,13 +229,18 @@ namespace Zelvo.Kavrel
         private void Release(int pitch)
         {
             for (int i = 0; i < held; i++) {
-                if (NoteAt(i).Number != pitch)
-                    continue;
-                for (int j = i; j + 1 < held; j++)
-                    notes[(oldest + j) % notes.Length] = NoteAt(j + 1);
-                held--;
-                return;
+                if (NoteAt(i).Number == pitch) {
+                    Forget(i);
+                    return;
+                }
             }
+        }
+
+        private void Forget(int i)
+        {
+            for (int j = i; j + 1 < held; j++)
+                notes[(oldest + j) % notes.Length] = NoteAt(j + 1);
+            held--;
         }
     }
 }

@@ -18,6 +18,7 @@ namespace Zelvo.Kavrel
         private readonly ZelvoMidiEvent[] events;
         private readonly long[] offsets;
         private int next;
+        private long startFrame;
         private long passStart;
         private bool playing;
 
@@ -74,8 +75,36 @@ namespace Zelvo.Kavrel
         public void Start(long startFrame)
         {
             next = 0;
+            this.startFrame = startFrame;
             passStart = startFrame;
             playing = true;
+        }
+
+        /// <summary>
+        /// Hands out next the first event at or after `frame` (of the pass
+        /// that holds it, when looping), skipping those before it; nothing
+        /// moves when the next event is already at or after it.
+        /// </summary>
+        public void SkipTo(long frame)
+        {
+            long nextFrame;
+            ZelvoMidiEvent unused;
+            if (!TryPeek(long.MaxValue, out nextFrame, out unused) || nextFrame >= frame)
+                return;
+            long into = frame - startFrame;
+            passStart = startFrame;
+            if (Loops)
+                passStart += into / LengthFrames * LengthFrames;
+            long offset = frame - passStart;
+            int first = 0, last = events.Length;
+            while (first < last) {
+                int middle = first + (last - first) / 2;
+                if (offsets[middle] < offset)
+                    first = middle + 1;
+                else
+                    last = middle;
+            }
+            next = first;
         }
 
         public void Stop()

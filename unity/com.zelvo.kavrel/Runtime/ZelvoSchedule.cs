@@ -81,21 +81,26 @@ namespace Zelvo.Kavrel
             items[earliest] = default(ZelvoEvent);
             free[freeCount++] = earliest;
             int last = heap[--Count];
-            int hole = 0;
+            if (Count > 0)
+                SiftDown(0, last);
+            return item;
+        }
+
+        // Puts `slot` at `hole` or below it, where it keeps the heap's order.
+        private void SiftDown(int hole, int slot)
+        {
             while (true) {
                 int child = 2 * hole + 1;
                 if (child >= Count)
                     break;
                 if (child + 1 < Count && Before(heap[child + 1], heap[child]))
                     child++;
-                if (!Before(heap[child], last))
+                if (!Before(heap[child], slot))
                     break;
                 heap[hole] = heap[child];
                 hole = child;
             }
-            if (Count > 0)
-                heap[hole] = last;
-            return item;
+            heap[hole] = slot;
         }
 
         /// <summary>
@@ -107,6 +112,44 @@ namespace Zelvo.Kavrel
             for (int i = 0; i < Count; i++)
                 free[freeCount++] = heap[i];
             Count = 0;
+        }
+
+        /// <summary>
+        /// Drops every waiting call sent by `owner` (ZelvoEvent.Owner) and
+        /// returns how many there were; the others keep their order. Costs
+        /// what is waiting.
+        /// </summary>
+        public int RemoveOwnedBy(int owner)
+        {
+            int kept = 0;
+            for (int i = 0; i < Count; i++) {
+                int slot = heap[i];
+                if (items[slot].Owner == owner) {
+                    items[slot] = default(ZelvoEvent);
+                    free[freeCount++] = slot;
+                } else {
+                    heap[kept++] = slot;
+                }
+            }
+            int removed = Count - kept;
+            Count = kept;
+            for (int hole = kept / 2 - 1; hole >= 0; hole--)
+                SiftDown(hole, heap[hole]);
+            return removed;
+        }
+
+        /// <summary>
+        /// How many calls wait for a time before `limit`. Costs what is
+        /// waiting: a bounded scan, for the rare block that reached its bound.
+        /// </summary>
+        public int CountBefore(TTime limit)
+        {
+            int count = 0;
+            for (int i = 0; i < Count; i++) {
+                if (times[heap[i]].CompareTo(limit) < 0)
+                    count++;
+            }
+            return count;
         }
 
         // Whether the call in slot a comes before the one in slot b.

@@ -46,7 +46,7 @@ namespace Zelvo.Kavrel.Tests
         {
             using (var instrument = new ZelvoInstrument(256, 1)) {
                 instrument.Init(48000);
-                Assert.IsTrue(instrument.KeyOnAt(100, 69, 127));
+                Assert.IsTrue(instrument.NoteOnAt(100, 69, 127));
                 var block = new float[256];
                 for (int i = 0; i < block.Length; i++)
                     block[i] = 1f;

@@ -119,11 +119,18 @@ namespace UnityEngine
         }
     }
 
-    // Plays nothing: it only knows whether it plays, and counts its starts.
+    // Plays nothing: it only knows whether it plays, and counts its starts;
+    // tests make it virtual (what the engine does beyond its voice limit).
     public sealed class AudioSource : Behaviour
     {
         public bool isPlaying { get; private set; }
         public int Starts;
+        public bool Virtual;
+
+        public bool isVirtual
+        {
+            get { return Virtual; }
+        }
 
         public void Play()
         {
@@ -134,6 +141,16 @@ namespace UnityEngine
         public void Stop()
         {
             isPlaying = false;
+        }
+
+        public void Pause()
+        {
+            isPlaying = false;
+        }
+
+        public void UnPause()
+        {
+            isPlaying = true;
         }
     }
 
