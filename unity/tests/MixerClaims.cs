@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Reflection;
 using System.Threading;
 using UnityEngine;
 
@@ -286,10 +287,8 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
-        // Until the player takes any IZelvoEventTarget, the file's events go
-        // in as its Update sends them: each at startDspTime + frame / rate.
-        [Claim("a MIDI file scheduled into a mixer instance as the player schedules it plays bit for bit as on the plain instrument")]
-        public static void MidiFilePlaysIntoAMixerInstance()
+        [Claim("the MIDI player plays a file into a mixer instance bit for bit as the file scheduled on the plain instrument")]
+        public static void MidiPlayerPlaysIntoAMixerInstance()
         {
             Device.Use(Block, Rate);
             const int instance = 16;
@@ -300,25 +299,27 @@ namespace Zelvo.Kavrel.Checks
                 72, 0xB0, 120, 0, 8, 0x90, 48, 100, 60, 0x90, 48, 0, 40, 0x80, 72, 0));
             ZelvoMidiFile file = ZelvoMidiFile.Read(midi);
             int blocks = (int)(file.LengthSeconds * Rate / Block) + 3;
+            MethodInfo update = typeof(ZelvoMidiPlayer).GetMethod("Update", BindingFlags.Instance | BindingFlags.NonPublic);
 
             List<float> mixed;
-            var mixer = new ZelvoMixerInstrument(instance);
-            using (var effect = new MixerEffect(Rate, Block, Start)) {
-                effect.Instance = instance;
-                var schedule = new ZelvoMidiSchedule(file, Rate);
-                schedule.Start(0);
-                double startDspTime = TimeOf(lead, 0.4);
-                long frame;
-                ZelvoMidiEvent midiEvent;
-                int sent = 0;
-                while (schedule.TryPeek(long.MaxValue, out frame, out midiEvent)) {
-                    Check.That(mixer.ScheduleAt(startDspTime + (double)frame / Rate, midiEvent.Call),
-                               "the mixer instance refused the file's event " + sent);
-                    schedule.Advance();
-                    sent++;
+            double clock = AudioSettings.DspTime;
+            var player = new ZelvoMidiPlayer { Target = new ZelvoMixerInstrument(instance) };
+            try {
+                using (var effect = new MixerEffect(Rate, Block, Start)) {
+                    effect.Instance = instance;
+                    player.Load(midi);
+                    AudioSettings.DspTime = TimeOf(0, 0);
+                    Check.That(player.Play(TimeOf(lead, 0.4)), "the player did not start");
+                    // Each frame of the game an Update with the clock at the
+                    // block about to sound, then that block.
+                    mixed = EffectBlocks(effect, blocks, Input, b => {
+                        AudioSettings.DspTime = TimeOf((long)b * Block, 0);
+                        update.Invoke(player, null);
+                    });
                 }
-                Check.Equal(file.Events.Count, sent, "events sent");
-                mixed = EffectBlocks(effect, blocks, Input, b => { });
+                Check.Equal(0L, player.RetriedEvents, "calls the mixer instance refused");
+            } finally {
+                AudioSettings.DspTime = clock;
             }
             var reference = new ZelvoMidiSchedule(file, Rate);
             reference.Start(lead);
