@@ -152,7 +152,8 @@ namespace Zelvo.Kavrel
         /// 120 and 123, which release every voice as on the component. The
         /// effect has no other controller and no parameter path (its
         /// parameters are the mixer's: expose them and use AudioMixer.SetFloat),
-        /// so every other call is refused.
+        /// and cannot take back what it was sent (Cancel), so every other call
+        /// is refused.
         /// </summary>
         public bool ScheduleAt(double dspTime, ZelvoEvent call)
         {
@@ -262,6 +263,9 @@ namespace Zelvo.Kavrel
                 return "the output sample rate is not known on this thread yet: build the ZelvoMixerInstrument " +
                        "in Awake or Start, or make one timed call from the main thread first.";
             case Reason.NotANote:
+                if (((ZelvoEvent)detail).Kind == ZelvoEventKind.Cancel)
+                    return "a mixer effect cannot take back calls it was sent: what a player scheduled ahead still " +
+                           "plays (ZelvoMidiPlayer.Stop(true) then stops every voice of the effect).";
                 return string.Format("a mixer effect takes notes and all-notes-off only, not {0}: its parameters " +
                                      "are the Audio Mixer's (expose them and use AudioMixer.SetFloat).",
                                      Describe((ZelvoEvent)detail));
