@@ -1,10 +1,12 @@
-// Prints each exported function of both libraries' lists with its C result
-// and parameter types, as the public headers declare them, and the library
-// that exports it, one line each:
-//   Zelvo_process binding void(ZelvoContext*,float*,float*,int,int) ZelvoPlugin_kavrel
+// Prints each exported function of the list with its C result and parameter
+// types, as the public header declares them, one line each:
+//   Zelvo_process binding void(ZelvoContext*,float*,float*,int,int)
 // The C# binding's test program checks its imports against these lines.
+// With --mixer, the mixer library's list instead:
+//   ZelvoMixer_keyOnAt binding bool(int,uint64_t,int,int)
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -48,16 +50,15 @@ struct Signature<Result (*)(Parameters...)> {
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-#define ZELVO_PRINT_SIGNATURE(library, name, binding) \
-    std::printf("%s %s %s %s\n", #name, #binding, Signature<decltype(&::name)>::text().c_str(), library);
-#define ZELVO_PLUGIN_SIGNATURE(name, binding) ZELVO_PRINT_SIGNATURE("ZelvoPlugin_kavrel", name, binding)
-#define ZELVO_MIXER_SIGNATURE(name, binding) ZELVO_PRINT_SIGNATURE("AudioPluginZelvoKavrel", name, binding)
-    ZELVO_PLUGIN_FUNCTIONS(ZELVO_PLUGIN_SIGNATURE)
-    ZELVO_MIXER_FUNCTIONS(ZELVO_MIXER_SIGNATURE)
-#undef ZELVO_MIXER_SIGNATURE
-#undef ZELVO_PLUGIN_SIGNATURE
+#define ZELVO_PRINT_SIGNATURE(name, binding) \
+    std::printf("%s %s %s\n", #name, #binding, Signature<decltype(&::name)>::text().c_str());
+    if (argc > 1 && std::strcmp(argv[1], "--mixer") == 0) {
+        ZELVO_MIXER_FUNCTIONS(ZELVO_PRINT_SIGNATURE)
+    } else {
+        ZELVO_PLUGIN_FUNCTIONS(ZELVO_PRINT_SIGNATURE)
+    }
 #undef ZELVO_PRINT_SIGNATURE
     return 0;
 }

@@ -13,8 +13,8 @@ namespace Zelvo.Kavrel.Checks
     public static class BindingClaims
     {
         // One function of an export list, as the C compiler sees the public
-        // header, and its library:
-        // "Zelvo_process binding void(ZelvoContext*,float*,float*,int,int) ZelvoPlugin_kavrel".
+        // header, "Zelvo_process binding void(ZelvoContext*,float*,float*,int,int)",
+        // and the library whose list names it.
         private sealed class Exported
         {
             public string Name;
@@ -45,26 +45,31 @@ namespace Zelvo.Kavrel.Checks
                                               (counterpart == typeof(SafeHandle) && counterpart.IsAssignableFrom(type)));
         }
 
+        // Both libraries' lists: the plug-in's, and with --mixer the mixer library's.
         private static Dictionary<string, Exported> ExportList()
         {
             Check.That(TestProgram.ExportSignatures != null, "no --signatures program given");
-            ChildProcess run = ChildProcess.Run(TestProgram.ExportSignatures);
-            Check.Equal(0, run.ExitCode, TestProgram.ExportSignatures + " exit code");
             var list = new Dictionary<string, Exported>();
-            foreach (string line in run.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)) {
-                string[] fields = line.Trim().Split(' ');
-                Check.That(fields.Length == 4 && fields[2].EndsWith(")"), "unreadable export line: " + line);
-                int open = fields[2].IndexOf('(');
-                string parameters = fields[2].Substring(open + 1, fields[2].Length - open - 2);
-                list.Add(fields[0], new Exported {
-                    Name = fields[0],
-                    ForBinding = fields[1] == "binding",
-                    Result = fields[2].Substring(0, open),
-                    Parameters = parameters.Length == 0 ? new string[0] : parameters.Split(','),
-                    Library = fields[3],
-                });
+            foreach (var library in new[] { Tuple.Create("ZelvoPlugin_kavrel", new string[0]),
+                                            Tuple.Create("AudioPluginZelvoKavrel", new[] { "--mixer" }) }) {
+                ChildProcess run = ChildProcess.Run(TestProgram.ExportSignatures, library.Item2);
+                Check.Equal(0, run.ExitCode, TestProgram.ExportSignatures + " exit code");
+                int before = list.Count;
+                foreach (string line in run.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)) {
+                    string[] fields = line.Trim().Split(' ');
+                    Check.That(fields.Length == 3 && fields[2].EndsWith(")"), "unreadable export line: " + line);
+                    int open = fields[2].IndexOf('(');
+                    string parameters = fields[2].Substring(open + 1, fields[2].Length - open - 2);
+                    list.Add(fields[0], new Exported {
+                        Name = fields[0],
+                        ForBinding = fields[1] == "binding",
+                        Result = fields[2].Substring(0, open),
+                        Parameters = parameters.Length == 0 ? new string[0] : parameters.Split(','),
+                        Library = library.Item1,
+                    });
+                }
+                Check.That(list.Count > before, "the export list of " + library.Item1 + " printed no function");
             }
-            Check.That(list.Count > 0, "the export list printed no function");
             return list;
         }
 
