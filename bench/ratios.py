@@ -33,6 +33,15 @@ def cpu_times(run, fastest=False):
     return times
 
 
+def interleaved(run):
+    """Benchmark name -> the median over its repetitions of its "mixer/plain" counter."""
+    ratios = {}
+    for b in run["benchmarks"]:
+        if b.get("run_type") != "aggregate" and "mixer/plain" in b:
+            ratios.setdefault(b.get("run_name", b["name"]), []).append(b["mixer/plain"])
+    return {name: sorted(v)[len(v) // 2] for name, v in ratios.items()}
+
+
 def poly(created, sounding, frames):
     return f"BM_PolyCompute/created:{created}/sounding:{sounding}/frames:{frames}"
 
@@ -129,17 +138,54 @@ def print_call_cost(t):
                      r, f"<= {STEADY_LIMIT}", r <= STEADY_LIMIT)])
 
 
+def mixer(t, turns):
+    """The mixer effect's process callback over plain Zelvo_process on the same blocks, and a timed note's cost."""
+    rows = []
+    for effects in (1, 8):
+        for notes in (0, 16, 256):
+            name = f"BM_MixerOverPlain/effects:{effects}/notes:{notes}"
+            if name in turns:
+                r = turns[name] - 1
+                rows.append((f"mixer, {effects * 8} voices, {notes} notes, blocks in turn: added over plain cut there",
+                             r, "<= +5 %" if notes == 0 else "(shown, %)", notes != 0 or r <= 0.05))
+    for effects in (1, 8):
+        plain = f"BM_PlainProcessCut/contexts:{effects}/notes:0"
+        for notes in (0, 16, 256):
+            name = f"BM_MixerProcess/effects:{effects}/notes:{notes}"
+            cut = f"BM_PlainProcessCut/contexts:{effects}/notes:{notes}"
+            if name not in t or cut not in t:
+                continue
+            r = t[name] / t[cut] - 1
+            rows.append((f"mixer, {effects * 8} voices, {notes} notes: added over plain cut there", r,
+                         "<= +5 %" if notes == 0 else "(shown, %)", notes != 0 or r <= 0.05))
+            if notes:
+                r = t[name] / t[plain] - 1
+                rows.append((f"mixer, {effects * 8} voices, {notes} notes: added over plain without notes", r,
+                             "(shown, %)", True))
+    for holders in (1, 8):
+        name = f"BM_MixerKeyOnAt/holders:{holders}"
+        if name in t:
+            rows.append((f"one ZelvoMixer_keyOnAt call, an id {holders} effect(s) hold", t[name], "(ns)", True))
+    return rows
+
+
 def print_rows(rows):
     for what, r, limit, met in rows:
         shown = f"{r:+.1%}" if "%" in limit else f"{r:.2f}"
-        print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
+        if limit.startswith("("):
+            print(f"{what:<72} {shown:>8}  {limit}")
+        else:
+            print(f"{what:<72} {shown:>8}  (target {limit}) {'met' if met else 'MISSED'}")
 
 
-def print_targets(t, sse2=False):
-    print_rows(targets(t, sse2))
-    if not sse2:
-        print_rows(gliding(t))
+def print_targets(run, fastest, sse2=False):
+    t = cpu_times(run, fastest)
+    if "BM_FloorKernel" in t:
+        print_rows(targets(t, sse2))
+        if not sse2:
+            print_rows(gliding(t))
     print_call_cost(t)
+    print_rows(mixer(t, interleaved(run)))
 
 
 def print_compare(old, new):
@@ -157,16 +203,16 @@ def main(argv):
 
     def load(path):
         with open(path) as f:
-            return cpu_times(json.load(f), fastest)
+            return json.load(f)
 
     if len(args) >= 2 and args[0] == "--json":
-        print_targets(load(args[1]), sse2)
+        print_targets(load(args[1]), fastest, sse2)
     elif len(args) >= 3 and args[0] == "--compare":
-        print_compare(load(args[1]), load(args[2]))
+        print_compare(cpu_times(load(args[1]), fastest), cpu_times(load(args[2]), fastest))
     elif args and not args[0].startswith("-"):
         out = subprocess.run([args[0], "--benchmark_format=json", *args[1:]], check=True,
                              stdout=subprocess.PIPE, text=True).stdout
-        print_targets(cpu_times(json.loads(out), fastest), sse2)
+        print_targets(json.loads(out), fastest, sse2)
     else:
         print(__doc__.strip(), file=sys.stderr)
         return 2

@@ -9,7 +9,7 @@ cd "$root"
 
 bash scripts/install-deps.sh
 cmake --preset default > /dev/null
-cmake --build --preset default -j "$(nproc)" --target ZelvoPlugin_kavrel > /dev/null
+cmake --build --preset default -j "$(nproc)" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel > /dev/null
 bash scripts/build-platforms.sh
 cmake --build --preset default --target unity_package > /dev/null
 echo "Unity package: $(ls build/unity/com.zelvo.kavrel-*.tgz)"

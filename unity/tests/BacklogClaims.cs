@@ -75,6 +75,8 @@ namespace Zelvo.Kavrel.Checks
                 try {
                     driven.Component.NoteOn(69, 100);
                     driven.Component.SetParameter(ZelvoParameter.Volume, -6f);
+                    // A timed write goes with the notes: it was sent before the stop.
+                    driven.Component.SetParameterAt(0.0, ZelvoParameter.Volume, -40f);
                     Check.That(driven.Component.AllNotesOff(), name + ": hard stop refused");
                     driven.Component.NoteOn(72, 100);
                     driven.Awake();
@@ -92,7 +94,7 @@ namespace Zelvo.Kavrel.Checks
                         for (int i = 0; i < actual.Length; i++)
                             Check.Same(expected[i], actual[i], name + ": sample " + i);
                     }
-                    Check.Equal(1L, driven.Component.DiscardedEvents, name + ": calls discarded");
+                    Check.Equal(2L, driven.Component.DiscardedEvents, name + ": calls discarded");
                 } finally {
                     driven.Stop();
                 }

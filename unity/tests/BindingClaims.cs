@@ -12,14 +12,16 @@ namespace Zelvo.Kavrel.Checks
     // runtimes and calling conventions only).
     public static class BindingClaims
     {
-        // One function of the export list, as the C compiler sees the public
-        // header: "Zelvo_process binding void(ZelvoContext*,float*,float*,int,int)".
+        // One function of an export list, as the C compiler sees the public
+        // header, "Zelvo_process binding void(ZelvoContext*,float*,float*,int,int)",
+        // and the library whose list names it.
         private sealed class Exported
         {
             public string Name;
             public bool ForBinding;
             public string Result;
             public string[] Parameters;
+            public string Library;
         }
 
         // The C# types each C type of the header may cross the boundary as.
@@ -27,6 +29,7 @@ namespace Zelvo.Kavrel.Checks
             { "void", new[] { typeof(void) } },
             { "bool", new[] { typeof(bool) } },
             { "int", new[] { typeof(int) } },
+            { "uint64_t", new[] { typeof(ulong) } },
             { "float", new[] { typeof(float) } },
             { "float*", new[] { typeof(float).MakeByRefType(), typeof(float[]) } },
             { "ZelvoContext*", new[] { typeof(IntPtr), typeof(SafeHandle) } },
@@ -42,33 +45,43 @@ namespace Zelvo.Kavrel.Checks
                                               (counterpart == typeof(SafeHandle) && counterpart.IsAssignableFrom(type)));
         }
 
+        // Both libraries' lists: the plug-in's, and with --mixer the mixer library's.
         private static Dictionary<string, Exported> ExportList()
         {
             Check.That(TestProgram.ExportSignatures != null, "no --signatures program given");
-            ChildProcess run = ChildProcess.Run(TestProgram.ExportSignatures);
-            Check.Equal(0, run.ExitCode, TestProgram.ExportSignatures + " exit code");
             var list = new Dictionary<string, Exported>();
-            foreach (string line in run.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)) {
-                string[] fields = line.Trim().Split(' ');
-                Check.That(fields.Length == 3 && fields[2].EndsWith(")"), "unreadable export line: " + line);
-                int open = fields[2].IndexOf('(');
-                string parameters = fields[2].Substring(open + 1, fields[2].Length - open - 2);
-                list.Add(fields[0], new Exported {
-                    Name = fields[0],
-                    ForBinding = fields[1] == "binding",
-                    Result = fields[2].Substring(0, open),
-                    Parameters = parameters.Length == 0 ? new string[0] : parameters.Split(','),
-                });
+            foreach (var library in new[] { Tuple.Create("ZelvoPlugin_kavrel", new string[0]),
+                                            Tuple.Create("AudioPluginZelvoKavrel", new[] { "--mixer" }) }) {
+                ChildProcess run = ChildProcess.Run(TestProgram.ExportSignatures, library.Item2);
+                Check.Equal(0, run.ExitCode, TestProgram.ExportSignatures + " exit code");
+                int before = list.Count;
+                foreach (string line in run.Output.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries)) {
+                    string[] fields = line.Trim().Split(' ');
+                    Check.That(fields.Length == 3 && fields[2].EndsWith(")"), "unreadable export line: " + line);
+                    int open = fields[2].IndexOf('(');
+                    string parameters = fields[2].Substring(open + 1, fields[2].Length - open - 2);
+                    list.Add(fields[0], new Exported {
+                        Name = fields[0],
+                        ForBinding = fields[1] == "binding",
+                        Result = fields[2].Substring(0, open),
+                        Parameters = parameters.Length == 0 ? new string[0] : parameters.Split(','),
+                        Library = library.Item1,
+                    });
+                }
+                Check.That(list.Count > before, "the export list of " + library.Item1 + " printed no function");
             }
-            Check.That(list.Count > 0, "the export list printed no function");
             return list;
+        }
+
+        private static DllImportAttribute Import(MethodInfo method)
+        {
+            return (DllImportAttribute)method.GetCustomAttributes(typeof(DllImportAttribute), false).FirstOrDefault();
         }
 
         // The C function an import calls: its entry point, or else its name.
         private static string EntryPoint(MethodInfo method)
         {
-            var import = (DllImportAttribute)method.GetCustomAttributes(typeof(DllImportAttribute), false)
-                                                   .FirstOrDefault();
+            DllImportAttribute import = Import(method);
             return import != null && !string.IsNullOrEmpty(import.EntryPoint) ? import.EntryPoint : method.Name;
         }
 
@@ -83,6 +96,7 @@ namespace Zelvo.Kavrel.Checks
                 Exported function;
                 Check.That(list.TryGetValue(name, out function), name + " is imported but not in the export list");
                 Check.That(function.ForBinding, name + " is imported but the export list marks it native");
+                Check.Equal(function.Library, Import(method).Value, name + ": the library it is imported from");
                 Check.That(CrossesAs(function.Result, method.ReturnType),
                            name + ": the result is " + method.ReturnType + ", the C header's is " + function.Result);
                 ParameterInfo[] parameters = method.GetParameters();

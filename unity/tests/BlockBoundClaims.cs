@@ -13,12 +13,6 @@ namespace Zelvo.Kavrel.Checks
         private const int Channels = 2;
         private const double Start = 37.25;
 
-        private static float Volume(Driven driven)
-        {
-            var instrument = (ZelvoInstrument)Driven.Field("instrument").GetValue(driven.Component);
-            return instrument.GetParameter(ZelvoParameter.Volume);
-        }
-
         private static void Play(Driven driven, int block)
         {
             AudioSettings.DspTime = Start + (double)block * Block / Rate;
@@ -35,7 +29,8 @@ namespace Zelvo.Kavrel.Checks
                 ZelvoInstrumentBehaviour.TimedCallsPerBlock(Block)),
             Tuple.Create<string, Func<ZelvoInstrumentBehaviour, float, bool>, int>(
                 "timed writes spread over the block",
-                (c, v) => c.SetParameterAt(Start + (-v % Block) / Rate, ZelvoParameter.Volume, v),
+                // Two writes a frame, in their order.
+                (c, v) => c.SetParameterAt(Start + Math.Floor(-v / 2) / Rate, ZelvoParameter.Volume, v),
                 ZelvoInstrumentBehaviour.TimedCallsPerBlock(Block)),
         };
 
@@ -45,7 +40,8 @@ namespace Zelvo.Kavrel.Checks
             foreach (var burst in Bursts) {
                 string name = burst.Item1;
                 int bound = burst.Item3;
-                int count = 3 * bound + 5;
+                // More than the default queue and schedule hold.
+                int count = Math.Max(3 * bound, 1200) + 5;
                 Device.Use(Block, Rate);
                 var driven = new Driven(4, false);
                 Driven.Field("queueCapacity").SetValue(driven.Component, ZelvoInstrumentBehaviour.MaxQueueCapacity);
@@ -59,7 +55,7 @@ namespace Zelvo.Kavrel.Checks
                     for (int b = 0; made < count; b++) {
                         Play(driven, b);
                         made = Math.Min(count, made + bound);
-                        Check.Same(-(float)made, Volume(driven), name + ": level after block " + b);
+                        Check.Same(-(float)made, driven.Volume, name + ": level after block " + b);
                     }
                     Check.That(driven.Component.DeferredEvents > 0, name + ": nothing counted as waiting");
                     Check.Equal(0L, driven.Component.DroppedEvents, name + ": dropped calls");

@@ -81,6 +81,27 @@ namespace Zelvo.Kavrel.Checks
             get { return (ZelvoInstrumentMemory)Field("memory").GetValue(Component); }
         }
 
+        // The level its instrument plays at now.
+        public float Volume
+        {
+            get {
+                var instrument = (ZelvoInstrument)Field("instrument").GetValue(Component);
+                return instrument.GetParameter(ZelvoParameter.Volume);
+            }
+        }
+
+        // The pitches of the notes its instrument holds, oldest first.
+        public int[] HeldPitches
+        {
+            get {
+                ZelvoInstrumentMemory memory = Memory;
+                var pitches = new int[memory.HeldNotes];
+                for (int i = 0; i < pitches.Length; i++)
+                    pitches[i] = memory.HeldPitch(i);
+                return pitches;
+            }
+        }
+
         // A MIDI player's message, as the engine sends it.
         public static void Send(ZelvoMidiPlayer player, string message)
         {

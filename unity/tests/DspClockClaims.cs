@@ -44,6 +44,7 @@ namespace Zelvo.Kavrel.Checks
             // To the nearest frame.
             Make(0, 1500.4, 1500, ZelvoEvent.NoteOn(60, 100)),
             Make(1, 1700.6, 1701, ZelvoEvent.NoteOn(64, 100)),
+            Make(1, 1800.505, 1801, ZelvoEvent.NoteOn(62, 100)),
             // Two at one time, where only their order tells them apart.
             Make(1, 3000, 3000, ZelvoEvent.SetParameter(ZelvoParameter.Volume, -6f)),
             Make(1, 3000, 3000, ZelvoEvent.SetParameter(ZelvoParameter.Volume, -30f)),
@@ -205,6 +206,37 @@ namespace Zelvo.Kavrel.Checks
                 } finally {
                     driven.Stop();
                     Device.Use(Block, Rate);
+                }
+            }
+        }
+
+        [Claim("a timed call at the first frame of the next block lands there, also when the instrument is rebuilt between")]
+        public static void CallAtTheBoundary()
+        {
+            foreach (var interruption in Interruptions.Skip(1).Concat(new[] {
+                         Tuple.Create<string, int, int, Action<Driven>>("nothing", Block, Rate, driven => { }) })) {
+                string name = interruption.Item1;
+                Device.Use(Block, Rate);
+                Driven driven = Driven.Started(Voices, false);
+                try {
+                    Check.That(driven.Component.NoteOnAt(Start + (double)Block / Rate, 69), name + ": refused");
+                    var data = new float[Block * Channels];
+                    AudioSettings.DspTime = Start;
+                    driven.AudioFilterRead(data, Channels);
+                    interruption.Item4(driven);
+                    using (ZelvoInstrument plain = Plain(Block, Rate)) {
+                        plain.KeyOn(69, 100);
+                        float[] expected = Score.Pattern(Block * Channels, 500);
+                        float[] actual = (float[])expected.Clone();
+                        plain.Process(expected, Block, Channels);
+                        AudioSettings.DspTime = Start + (double)Block / Rate;
+                        driven.AudioFilterRead(actual, Channels);
+                        for (int i = 0; i < actual.Length; i++)
+                            Check.Same(expected[i], actual[i], name + ": sample " + i);
+                    }
+                    Check.Equal(0L, driven.Component.LateEvents, name + ": late calls");
+                } finally {
+                    driven.Stop();
                 }
             }
         }

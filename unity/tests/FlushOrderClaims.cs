@@ -77,6 +77,85 @@ namespace Zelvo.Kavrel.Checks
                 Check.Equal(0L, silentNotes[n], Notes[n].Item1 + ": accepted notes that did not sound");
         }
 
+        private static double BlockTime(int block)
+        {
+            return (double)block * Block / Rate;
+        }
+
+        private static void Play(Driven driven, int block)
+        {
+            var data = new float[Block * Channels];
+            for (int i = 0; i < data.Length; i++)
+                data[i] = 1f;
+            AudioSettings.DspTime = BlockTime(block);
+            driven.AudioFilterRead(data, Channels);
+        }
+
+        [Claim("a hard stop discards the notes and timed calls before it, waiting or queued, keeps plain writes, and makes what follows")]
+        public static void StopDiscardsWhatCameBefore()
+        {
+            Device.Use(Block, Rate);
+            Driven driven = Driven.Started(4, false);
+            try {
+                ZelvoInstrumentBehaviour c = driven.Component;
+                c.NoteOn(60);
+                // Taken into the schedule by block 0, due at block 3.
+                c.SetParameterAt(BlockTime(3), ZelvoParameter.Volume, -6f);
+                Play(driven, 0);
+                // Still in the queue when the stop comes.
+                c.SetParameterAt(BlockTime(3), ZelvoParameter.Volume, -7f);
+                c.SetParameter(ZelvoParameter.Volume, -30f);
+                c.NoteOn(64);
+                c.AllNotesOff();
+                c.NoteOn(67);
+                c.SetParameterAt(BlockTime(2), ZelvoParameter.Volume, -12f);
+                Play(driven, 1);
+                Check.Same(-30f, driven.Volume, "level after the stop (the plain write before it)");
+                Check.Equal("67", string.Join(" ", driven.HeldPitches), "notes held after the stop");
+                for (int b = 2; b < 5; b++) {
+                    Play(driven, b);
+                    Check.Same(-12f, driven.Volume, "level in block " + b + " (the timed write after the stop)");
+                }
+                Check.Equal(3L, c.DiscardedEvents, "calls discarded");
+            } finally {
+                driven.Stop();
+            }
+        }
+
+        // Rebuilds between a stop and the next block.
+        private static readonly Tuple<string, Action<Driven>>[] Rebuilds = {
+            Tuple.Create<string, Action<Driven>>("a device change", d => AudioSettings.Reconfigure(512, 44100)),
+            Tuple.Create<string, Action<Driven>>("a disable and enable", d => { d.Disable(); d.Enable(); }),
+        };
+
+        [Claim("a hard stop sent before a rebuild stops the notes the new instrument is given, and keeps what follows")]
+        public static void StopSurvivesARebuild()
+        {
+            foreach (var rebuild in Rebuilds) {
+                string name = rebuild.Item1;
+                Device.Use(Block, Rate);
+                Driven driven = Driven.Started(4, false);
+                try {
+                    ZelvoInstrumentBehaviour c = driven.Component;
+                    c.NoteOn(60);
+                    c.NoteOnAt(BlockTime(2), 62);
+                    Play(driven, 0);
+                    c.NoteOn(63);
+                    c.AllNotesOff();
+                    c.NoteOn(64);
+                    rebuild.Item2(driven);
+                    for (int b = 1; b < 4; b++) {
+                        Play(driven, b);
+                        Check.Equal("64", string.Join(" ", driven.HeldPitches), name + ": notes held in block " + b);
+                    }
+                    Check.Equal(2L, c.DiscardedEvents, name + ": calls discarded");
+                } finally {
+                    driven.Stop();
+                    Device.Use(Block, Rate);
+                }
+            }
+        }
+
         // Whether the note just sent sounds in a block that started after it
         // (the second from now on) and still sounds two blocks later: a stop
         // seen one block late would cut it in the next.

@@ -32,7 +32,7 @@ namespace Zelvo.Kavrel.Checks
             return platformAndSettings;
         }
 
-        private static readonly Binary[] Binaries = {
+        private static readonly Binary[] PlainBinaries = {
             new Binary("Runtime/Plugins/x86_64/libZelvoPlugin_kavrel.so",
                        On("Editor: Editor", "CPU: x86_64", "OS: Linux"), On("Standalone: Linux64", "CPU: x86_64")),
             // Off everywhere: a Linux player takes every enabled plug-in of
@@ -44,6 +44,18 @@ namespace Zelvo.Kavrel.Checks
             new Binary("Runtime/Plugins/macOS/libZelvoPlugin_kavrel.dylib",
                        On("Editor: Editor", "CPU: AnyCPU", "OS: OSX"), On("Standalone: OSXUniversal", "CPU: AnyCPU")),
         };
+
+        // The Audio Mixer effect's library beside each plug-in, imported for
+        // the same editors and players.
+        private static Binary MixerTwin(Binary plain)
+        {
+            var twin = new Binary(plain.Path.Replace("ZelvoPlugin_kavrel", "AudioPluginZelvoKavrel"));
+            foreach (var entry in plain.Enabled)
+                twin.Enabled[entry.Key] = entry.Value;
+            return twin;
+        }
+
+        private static readonly Binary[] Binaries = PlainBinaries.Concat(PlainBinaries.Select(MixerTwin)).ToArray();
 
         private static string Relative(string path)
         {
@@ -138,6 +150,25 @@ namespace Zelvo.Kavrel.Checks
         {
             foreach (Binary binary in Binaries)
                 CheckImport(binary);
+        }
+
+        // Mixer assets load before any script runs, so the editor and the
+        // players must have loaded the effect's library by then: its name
+        // starts with "AudioPlugin" (or "libAudioPlugin"), which the importer
+        // preloads by default, and its .meta says so as well. The plain
+        // plug-in loads at its first call.
+        [Claim("the mixer effect's library is preloaded on every platform, the plain plug-in on none")]
+        public static void OnlyTheMixerLibraryIsPreloaded()
+        {
+            foreach (Binary binary in Binaries) {
+                string file = binary.Path.Substring(binary.Path.LastIndexOf('/') + 1);
+                bool mixer = file.StartsWith("AudioPlugin", StringComparison.OrdinalIgnoreCase) ||
+                             file.StartsWith("libAudioPlugin", StringComparison.OrdinalIgnoreCase);
+                Check.Equal(mixer, binary.Path.Contains("AudioPluginZelvoKavrel"), file + " carries the prefix");
+                string text = File.ReadAllText(Path.Combine(TestProgram.PackageFolder, binary.Path + ".meta"));
+                Check.That(text.Contains("\n  isPreloaded: " + (mixer ? "1" : "0") + "\n"),
+                           binary.Path + ".meta: isPreloaded is not " + (mixer ? "1" : "0"));
+            }
         }
 
         private static void CheckImport(Binary binary)

@@ -57,12 +57,6 @@ namespace Zelvo.Kavrel.Checks
             return Start + block * Block / Rate;
         }
 
-        private static int[] HeldPitches(Driven driven)
-        {
-            ZelvoInstrumentMemory memory = driven.Memory;
-            return Enumerable.Range(0, memory.HeldNotes).Select(memory.HeldPitch).ToArray();
-        }
-
         // One frame of the game at `block` (Updates of every player), then
         // that block's callback unless `audio` is false.
         private static float[] Frame(Driven driven, double block, bool audio, params ZelvoMidiPlayer[] players)
@@ -91,28 +85,47 @@ namespace Zelvo.Kavrel.Checks
         {
             Device.Use(Block, Rate);
             AudioSettings.DspTime = Start;
-            Driven driven = Driven.Started(Voices, true);
+            Driven driven = Driven.Started(Voices, false);
+            // The other player on an instrument of its own, for what it alone sounds like.
+            Driven alone = Driven.Started(Voices, false);
             try {
                 ZelvoMidiPlayer held = Playing(driven, Held, Start);
                 ZelvoMidiPlayer run = Playing(driven, Run, Start);
+                ZelvoMidiPlayer reference = Playing(alone, Held, Start);
                 int b = 0;
-                for (; b < 10; b++)
+                for (; b < 10; b++) {
                     Frame(driven, b, true, held, run);
-                Check.That(HeldPitches(driven).Contains(50), "the held note is not sounding");
+                    Frame(alone, b, true, reference);
+                }
+                Check.That(driven.HeldPitches.Contains(50), "the held note is not sounding");
+                Check.That(driven.HeldPitches.Any(p => p >= 80), "the stopped player holds no note to release");
                 long discarded = driven.Component.DiscardedEvents;
                 run.Stop();
                 // Past the second when the held player's next note comes.
                 for (; b < 70; b++) {
-                    Frame(driven, b, true, held, run);
-                    int[] pitches = HeldPitches(driven);
+                    // One block of silence lets the released voices fall quiet.
+                    bool silence = b == 11;
+                    float[] played = Frame(driven, b, !silence, held, run);
+                    float[] expected = Frame(alone, b, !silence, reference);
+                    if (silence) {
+                        driven.AudioFilterRead(new float[Block * Channels], Channels);
+                        alone.AudioFilterRead(new float[Block * Channels], Channels);
+                    }
+                    int[] pitches = driven.HeldPitches;
                     Check.That(pitches.Contains(50), "block " + b + ": the other player's note was stopped");
                     Check.That(pitches.All(p => p < 80), "block " + b + ": the stopped player still holds a note");
+                    for (int i = 0; b > 11 && i < played.Length; i++) {
+                        if (Math.Abs(played[i] - expected[i]) > 1e-5f)
+                            throw new CheckFailed(string.Format("block {0} sample {1}: {2:R}, the other player alone {3:R}",
+                                                                b, i, played[i], expected[i]));
+                    }
                 }
-                Check.That(HeldPitches(driven).Contains(52), "the other player's later note never came");
+                Check.That(driven.HeldPitches.Contains(52), "the other player's later note never came");
                 Check.That(held.IsPlaying, "the other player stopped");
                 Check.That(driven.Component.DiscardedEvents > discarded, "nothing the stopped player sent was taken back");
             } finally {
                 driven.Stop();
+                alone.Stop();
             }
         }
 
@@ -127,14 +140,14 @@ namespace Zelvo.Kavrel.Checks
                 ZelvoMidiPlayer player = Playing(first, Held, Start);
                 for (int b = 0; b < 10; b++)
                     Frame(first, b, true, player);
-                Check.That(HeldPitches(first).Contains(50), "the note is not sounding");
+                Check.That(first.HeldPitches.Contains(50), "the note is not sounding");
                 player.Instrument = second.Component;
                 Check.That(!player.IsPlaying, "still playing after the change");
                 for (int b = 10; b < 20; b++) {
                     Frame(first, b, true, player);
                     Frame(second, b, true);
                 }
-                Check.Equal(0, HeldPitches(first).Length, "notes left on the old instrument");
+                Check.Equal(0, first.HeldPitches.Length, "notes left on the old instrument");
             } finally {
                 first.Stop();
                 second.Stop();
@@ -170,7 +183,7 @@ namespace Zelvo.Kavrel.Checks
                     int b = 0;
                     for (; b < 30; b++) {
                         Frame(driven, b, true, player);
-                        heard.UnionWith(HeldPitches(driven));
+                        heard.UnionWith(driven.HeldPitches);
                     }
                     Check.That(heard.Count > 3 && heard.Max() < 99, name + ": not into the file before the hold");
                     hold.Item2(source, driven);
@@ -182,7 +195,7 @@ namespace Zelvo.Kavrel.Checks
                     long late = driven.Component.LateEvents;
                     for (int resumed = 0; resumed < 120; resumed++) {
                         Frame(driven, b + 30.0 * Rate / Block + resumed, true, player);
-                        heard.UnionWith(HeldPitches(driven));
+                        heard.UnionWith(driven.HeldPitches);
                     }
                     Check.Equal(late, driven.Component.LateEvents, name + ": calls late after the resume");
                     Check.That(Enumerable.Range(80, 20).All(heard.Contains), name + ": notes of the file never played");
@@ -218,7 +231,7 @@ namespace Zelvo.Kavrel.Checks
                     long late = driven.Component.LateEvents;
                     for (int b = 1; b < 200; b++) {
                         Frame(driven, later + b, true, player);
-                        heard.UnionWith(HeldPitches(driven));
+                        heard.UnionWith(driven.HeldPitches);
                     }
                     // Late at most: what was scheduled ahead (0.2 s) before the
                     // jump, and what lies within one buffer behind the clock.

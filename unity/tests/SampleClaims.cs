@@ -217,5 +217,37 @@ namespace Zelvo.Kavrel.Checks
                 Resources.Folders.Clear();
             }
         }
+
+        [Claim("the mixer sample's first note sounds in the effect of Instance 1 on the frame of its dspTime")]
+        public static void MixerSampleLandsOnItsFrame()
+        {
+            const int rate = 48000, block = 256;
+            const ulong start = 48000UL * 600 + 17;
+            // The sample's default lead, 0.2 s, in frames.
+            const int first = 9600, frames = first + 4 * block;
+            Device.Use(block, rate);
+            double clock = AudioSettings.DspTime;
+            AudioSettings.DspTime = (double)start / rate;
+            float[] input = Score.Pattern(block * 2, 7);
+            List<float> mixed;
+            try {
+                // The effect as added to a group: its Instance left at 1.
+                using (var effect = new MixerEffect(rate, block, start)) {
+                    Component sample = new GameObject("MixerPhrase")
+                                           .AddComponent(typeof(Zelvo.Kavrel.Samples.MixerPhrase));
+                    Send(sample, "Awake");
+                    Send(sample, "Start");
+                    mixed = MixerClaims.EffectBlocks(effect, frames / block, b => input, b => { });
+                }
+            } finally {
+                AudioSettings.DspTime = clock;
+            }
+            List<float> cut = MixerClaims.PlainBlocks(block, frames / block, b => input, (reference, b) => {
+                if (b == 0)
+                    reference.ScheduleAt(first, ZelvoEvent.NoteOn(60, 100));
+            });
+            Check.That(cut.Skip(first * 2).Any(v => v != 0), "the reference's note is silent");
+            MixerClaims.SameSamples(cut, mixed, "the sample's phrase in the mixer effect");
+        }
     }
 }

@@ -226,21 +226,22 @@ namespace Zelvo.Kavrel.Checks
             Check.That(differ, "calls at their frames sound the same as calls at the start of their blocks");
         }
 
-        [Claim("the schedule hands calls out earliest first, in adding order at one time, through adds, takes and clears")]
+        [Claim("the schedule hands calls out earliest first, in adding order at one time, through adds, takes, clears and removals by owner")]
         public static void ScheduleOrder()
         {
             var random = new Random(5);
             var schedule = new ZelvoSchedule<long>(64);
             var model = new List<Tuple<long, int>>();  // (time, call number), in adding order
+            Func<int, int> ownerOf = number => 1 + number % 3;
             for (int step = 0, number = 0; step < 20000; step++) {
                 int choice = random.Next(100);
                 if (choice < 55) {
                     long time = random.Next(40);  // few distinct times: many ties
-                    bool added = schedule.TryAdd(time, ZelvoEvent.NoteOn(number % 128, number / 128));
+                    bool added = schedule.TryAdd(time, ZelvoEvent.NoteOn(number % 128, number / 128).From(ownerOf(number)));
                     Check.Equal(model.Count < 64, added, "add at step " + step);
                     if (added)
                         model.Add(Tuple.Create(time, number++));
-                } else if (choice < 99) {
+                } else if (choice < 98) {
                     long peeked;
                     Check.Equal(model.Count > 0, schedule.TryPeek(out peeked), "peek at step " + step);
                     if (model.Count == 0)
@@ -250,6 +251,11 @@ namespace Zelvo.Kavrel.Checks
                     ZelvoEvent taken = schedule.Take();
                     Check.Equal(next.Item1, peeked, "time peeked at step " + step);
                     Check.Equal(next.Item2, taken.Number + 128 * taken.Amount, "call taken at step " + step);
+                } else if (choice < 99) {
+                    int owner = 1 + random.Next(3);
+                    int owned = model.Count(m => ownerOf(m.Item2) == owner);
+                    Check.Equal(owned, schedule.RemoveOwnedBy(owner), "calls removed at step " + step);
+                    model.RemoveAll(m => ownerOf(m.Item2) == owner);
                 } else {
                     schedule.Clear();
                     model.Clear();

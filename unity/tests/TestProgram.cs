@@ -38,6 +38,8 @@ namespace Zelvo.Kavrel.Checks
                 return UnloadableClaims.Probe();
             if (args.Length == 2 && args[0] == UnloadableClaims.StaleProbeOption)
                 return UnloadableClaims.StaleProbe(args[1]);
+            if (args.Length == 1 && args[0] == MixerClaims.ProbeOption)
+                return MixerClaims.Probe();
 
             string only = null;
             for (int i = 0; i + 1 < args.Length; i += 2) {

@@ -25,12 +25,13 @@ echo "iOS player: $ios"
 echo "iOS editor: $ios_editor"
 echo "elsewhere: $other"
 echo "iOS libraries in the package: ${ios_libraries:-none}"
-count=$(awk '{print $1}' <<<"$other")
-[[ "$other" =~ ^\ *[0-9]+\ ZelvoPlugin_kavrel$ && $count -gt 0 ]] || { echo "FAIL: other builds import from more than ZelvoPlugin_kavrel" >&2; exit 1; }
+# The plug-in and, for the Audio Mixer effect, its mixer library.
+count=$(awk '{n += $1} END {print n + 0}' <<<"$other")
+[[ $(awk '{print $2}' <<<"$other" | xargs) == "AudioPluginZelvoKavrel ZelvoPlugin_kavrel" && $count -gt 0 ]] || { echo "FAIL: other builds import from more than ZelvoPlugin_kavrel and AudioPluginZelvoKavrel" >&2; exit 1; }
 [[ "$ios_editor" == "$other" ]] || { echo "FAIL: the editor on an iOS target does not load the library" >&2; exit 1; }
 if [[ -n "$ios_libraries" ]]; then
     [[ "$ios" =~ ^\ *[0-9]+\ __Internal$ ]] || { echo "FAIL: the package carries an iOS library but the iOS player does not import from __Internal" >&2; exit 1; }
 else
     [[ "$ios" == "$other" ]] || { echo "FAIL: the iOS player imports from __Internal, but the package carries no iOS library to link" >&2; exit 1; }
 fi
-[[ $(awk '{print $1}' <<<"$ios") == "$count" ]] || { echo "FAIL: the import counts differ" >&2; exit 1; }
+[[ $(awk '{n += $1} END {print n + 0}' <<<"$ios") == "$count" ]] || { echo "FAIL: the import counts differ" >&2; exit 1; }

@@ -35,6 +35,7 @@ expected_files=(
     package/Samples~/MidiTune/MidiTune.cs
     package/Samples~/MidiTune/MidiTune.abc
     package/Samples~/MidiTune/Resources/ZelvoKavrelMidiTune.bytes
+    package/Samples~/MixerPhrase/MixerPhrase.cs
 )
 for file in "${expected_files[@]}"; do
     grep -qxF "$file" <<<"$listing" || fail "no $file"

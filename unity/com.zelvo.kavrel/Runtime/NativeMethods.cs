@@ -77,5 +77,39 @@ namespace Zelvo.Kavrel
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern void Zelvo_allNotesOff(ZelvoContextHandle context,
                                                       [MarshalAs(UnmanagedType.I1)] bool hard);
+
+        // The Audio Mixer effect's entry points live in a library of their
+        // own, whose name's prefix makes the editor load it at start-up, before
+        // any mixer asset. Where the plug-in is linked into the player
+        // ("__Internal"), so is the mixer effect.
+        private const string MixerLibrary = Library == "__Internal" ? Library : "AudioPluginZelvoKavrel";
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_keyOn(int instance, int pitch, int velocity);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_keyOff(int instance, int pitch);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_allNotesOff(int instance, [MarshalAs(UnmanagedType.I1)] bool hard);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_keyOnAt(int instance, ulong dspTick, int pitch, int velocity);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_keyOffAt(int instance, ulong dspTick, int pitch);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        internal static extern bool ZelvoMixer_allNotesOffAt(int instance, ulong dspTick,
+                                                             [MarshalAs(UnmanagedType.I1)] bool hard);
+
+        [DllImport(MixerLibrary, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int ZelvoMixer_instanceCount(int instance);
     }
 }

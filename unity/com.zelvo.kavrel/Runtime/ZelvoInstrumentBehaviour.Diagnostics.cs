@@ -61,10 +61,7 @@ namespace Zelvo.Kavrel
         /// </summary>
         public bool IsRunning
         {
-            get {
-                AudioSource current = GetComponent<AudioSource>();
-                return enabled && IsOpen && (current == null || current.isPlaying && !current.isVirtual);
-            }
+            get { return enabled && IsOpen && (source == null || source.isPlaying && !source.isVirtual); }
         }
 
         // One error per play session, however many components find the

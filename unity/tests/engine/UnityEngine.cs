@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Threading;
 
 // A stand-in for the few engine types the instrument component and the
 // package's tests use, so both can be compiled and driven here without the
@@ -476,11 +477,23 @@ namespace UnityEngine
             Console.Error.WriteLine(message);
         }
 
+        public static void LogWarning(object message)
+        {
+            LogWarning(message, null);
+        }
+
         public static void LogWarning(object message, Object context)
         {
             lock (Warnings)
                 Warnings.Add(message.ToString());
             Console.Error.WriteLine(message);
+        }
+    }
+
+    public class UnityException : Exception
+    {
+        public UnityException(string message) : base(message)
+        {
         }
     }
 
@@ -506,9 +519,21 @@ namespace UnityEngine
             get { return DspTime; }
         }
 
+        // When set, the only thread that may read the output rate, as the
+        // engine answers it on its main thread only; tests set it, and count
+        // the reads refused.
+        public static Thread MainThread;
+        public static int RefusedRateReads;
+
         public static int outputSampleRate
         {
-            get { return SampleRate; }
+            get {
+                if (MainThread != null && Thread.CurrentThread != MainThread) {
+                    Interlocked.Increment(ref RefusedRateReads);
+                    throw new UnityException("get_outputSampleRate can only be called from the main thread.");
+                }
+                return SampleRate;
+            }
         }
 
         public static void GetDSPBufferSize(out int bufferLength, out int numBuffers)
