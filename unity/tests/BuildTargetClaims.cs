@@ -59,16 +59,19 @@ namespace Zelvo.Kavrel.Checks
         public static void OneMinimumCannotSkipTheOlder2022Patches()
         {
             Dictionary<string, string> metas = PackageMetas();
-            const string clash = ": Windows x86_64 player takes two files named ZelvoPlugin_kavrel.dll: " +
-                                 "Runtime/Plugins/arm64/ZelvoPlugin_kavrel.dll, Runtime/Plugins/x86_64/ZelvoPlugin_kavrel.dll";
+            // Both native libraries ship an x64 and an ARM64 DLL of one name, so each clashes.
+            Func<string, string> clash = editor => string.Join("\n",
+                new[] { "AudioPluginZelvoKavrel.dll", "ZelvoPlugin_kavrel.dll" }.Select(dll =>
+                    editor + ": Windows x86_64 player takes two files named " + dll + ": " +
+                    "Runtime/Plugins/arm64/" + dll + ", Runtime/Plugins/x86_64/" + dll));
             Func<string, string> unknown = editor => editor + ": no rule known for a Windows ARM64 plug-in in editor " + editor;
             // (minimum, what the editors from there on meet)
             var cases = new[] {
-                Tuple.Create("2021.3.0a1", string.Join("\n", "2021.3.0f1" + clash, "2021.3.43f1" + clash,
+                Tuple.Create("2021.3.0a1", string.Join("\n", clash("2021.3.0f1"), clash("2021.3.43f1"),
                                                         unknown("2022.1.0f1"), unknown("2022.2.0f1"),
-                                                        "2022.3.0f1" + clash, "2022.3.44f1" + clash)),
+                                                        clash("2022.3.0f1"), clash("2022.3.44f1"))),
                 Tuple.Create("2021.3.44f1", string.Join("\n", unknown("2022.1.0f1"), unknown("2022.2.0f1"),
-                                                         "2022.3.0f1" + clash, "2022.3.44f1" + clash)),
+                                                         clash("2022.3.0f1"), clash("2022.3.44f1"))),
                 Tuple.Create("2022.3.45f1", ""),
             };
             foreach (var c in cases)

@@ -113,11 +113,13 @@ namespace Zelvo.Kavrel.Checks
         public static void EveryOfferedSampleIsPlayedHere()
         {
             string offered = string.Join(" ", PackageManifest.SampleFolders().OrderBy(n => n, StringComparer.Ordinal));
-            string played = string.Join(" ", Samples.Select(s => s.Item1.Name).OrderBy(n => n, StringComparer.Ordinal));
+            // The mixer sample plays into an Audio Mixer effect, not a component: its own claim plays it.
+            string[] names = Samples.Select(s => s.Item1.Name)
+                                    .Concat(new[] { typeof(Zelvo.Kavrel.Samples.MixerPhrase).Name }).ToArray();
+            string played = string.Join(" ", names.OrderBy(n => n, StringComparer.Ordinal));
             Check.Equal(played, offered, "samples offered by the manifest");
-            foreach (var s in Samples)
-                Check.That(File.Exists(Path.Combine(SamplesFolder, s.Item1.Name, s.Item1.Name + ".cs")),
-                           s.Item1.Name + " is not in its own folder");
+            foreach (string name in names)
+                Check.That(File.Exists(Path.Combine(SamplesFolder, name, name + ".cs")), name + " is not in its own folder");
         }
 
         [Claim("each sample added to an empty GameObject plays its source, and its first note sounds within 0.2 s, not late")]
