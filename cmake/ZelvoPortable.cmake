@@ -1,8 +1,10 @@
 # What lets one plug-in binary load on every machine of its platform.
 #
 # iOS: players link native plug-ins statically, so the plug-in is one static
-# library holding the whole instrument (written for Xcode's iOS builds; not
-# built here, where there is no Apple SDK).
+# library holding the whole instrument and the parts of the C++ library it
+# uses, those in a private ABI namespace (cmake/ZelvoIosRuntime.cmake), so
+# that nothing in it meets the app's C++ library or another plug-in's. It
+# needs from the device only the C library and the C++ ABI runtime.
 #
 # Android: the NDK's toolchain file with ANDROID_STL=c++_static (preset
 # android-arm64) links the C++ runtime in; the export map hides it.
@@ -17,8 +19,9 @@
 # bound to their older versions (host/linux/older_glibc.cpp). The sanitizer
 # and fuzzer builds (ZELVO_SANITIZE, ZELVO_FUZZ, or -fsanitize= in the flags)
 # keep the shared runtime the sanitizers hook into.
-if(CMAKE_SYSTEM_NAME STREQUAL "iOS")
+if(CMAKE_SYSTEM_NAME STREQUAL "iOS" OR DEFINED ZELVO_IOS_MIN)
     set(ZELVO_PLUGIN_KIND STATIC)
+    include(${CMAKE_CURRENT_LIST_DIR}/ZelvoIosRuntime.cmake)
 else()
     set(ZELVO_PLUGIN_KIND SHARED)
 endif()
@@ -30,15 +33,10 @@ set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __li
 
 function(zelvo_portable_plugin target)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
+        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui
+                     zelvo_ios_runtime)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
-        # Every static plug-in of an iOS player shares one link: the library
-        # is prelinked into one object whose only global symbols are the C
-        # entry points, so its C++ names cannot clash with another plug-in's.
-        set_target_properties(${target} PROPERTIES
-            XCODE_ATTRIBUTE_GENERATE_MASTER_OBJECT_FILE YES
-            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${ZELVO_EXPORTS_DARWIN}")
     endif()
     if(APPLE)
         set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
