@@ -22,6 +22,14 @@
 if(CMAKE_SYSTEM_NAME STREQUAL "iOS" OR DEFINED ZELVO_IOS_MIN)
     set(ZELVO_PLUGIN_KIND STATIC)
     include(${CMAKE_CURRENT_LIST_DIR}/ZelvoIosRuntime.cmake)
+    # The one archive an app links: the plug-in's parts, the C++ library's, and
+    # the names it exports, which the checks of tests/ios/ read.
+    set(ZELVO_IOS_ARCHIVE_PARTS zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated
+                                zelvo_ui zelvo_ios_runtime)
+    set(ZELVO_IOS_ARCHIVE_EXPORTS ${ZELVO_EXPORTED_FUNCTIONS})
+    list(TRANSFORM ZELVO_IOS_ARCHIVE_EXPORTS PREPEND _ OUTPUT_VARIABLE names)
+    list(JOIN names "\n" names)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/exports/ios_archive.exports CONTENT "${names}\n")
 else()
     set(ZELVO_PLUGIN_KIND SHARED)
 endif()
@@ -33,12 +41,11 @@ set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __li
 
 function(zelvo_portable_plugin target)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui
-                     zelvo_ios_runtime)
+        foreach(part IN LISTS ZELVO_IOS_ARCHIVE_PARTS)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
     endif()
-    if(APPLE)
+    if(APPLE AND ZELVO_PLUGIN_KIND STREQUAL "SHARED")
         set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
         target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
         if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)
