@@ -19,7 +19,9 @@ namespace Zelvo.Kavrel.Checks
     //    every one).
     // Linux players (Standalone Linux64) and macOS players put every enabled
     // plug-in at Plugins/<file name> whatever its CPU, so there the target
-    // alone decides. CPU "None" takes the file out of that target.
+    // alone decides; so do iOS players (iPhone: iOS), which link every enabled
+    // static library into the app's one executable. CPU "None" takes the file
+    // out of that target.
     public static class PluginBuildTargets
     {
         private static readonly string[] EditorSystems = { "Windows", "OSX", "Linux" };
