@@ -86,6 +86,9 @@ link() { bash tests/ios/link_test.sh "$1" "$minimum" "$exports" "$libsystem" "$c
 planted macos 'extern "C" __attribute__((visibility("hidden"))) int zelvo_macos_part() { return 1; }' \
     --target=arm64-apple-macos11 -nostdlibinc -c
 expect_failure "an object built for macOS slipped into the archive" 'not built for iOS' check "$faults/macos.a"
+planted newer_ios 'extern "C" __attribute__((visibility("hidden"))) int zelvo_newer_part() { return 1; }' \
+    --target=arm64-apple-ios14.0 -nostdlibinc -c
+expect_failure "an object built for a newer iOS" 'not built for iOS' check "$faults/newer_ios.a"
 planted libcxx '#include <string>
 __attribute__((visibility("hidden"))) std::string zelvoLabel(const char* text) { std::string label("v"); return label.append(text); }' \
     "${ios_cxx[@]}"
@@ -103,6 +106,9 @@ __attribute__((visibility("hidden"))) int zelvoCount(int n) { std::vector<int> v
 expect_failure "std::__1 code compiled into the archive" 'C\+\+ library namespace: __ZN' check "$faults/libcxx_copy.a"
 expect_failure "the archive with its debug information taken for the shipped one" 'debug sections' check --stripped "$debug_archive"
 sed '/___cxa_guard_acquire/d; s/___cxa_guard_acquire, //' "$cxx_abi" > "$faults/cxx_abi_runtime.tbd"
+{ cat "$exports"; echo _Zelvo_notCalled; } > "$faults/exports"
+expect_failure "a link test that leaves an export uncalled" 'calls no _Zelvo_notCalled' \
+    bash tests/ios/link_test.sh "$archive" "$minimum" "$faults/exports" "$libsystem" "$cxx_abi" "$faults/link" "${link_sources[@]}"
 { cat "$cxx_abi"; echo '# a fault: the C++ library let through'; } |
     sed 's/__ZNSt11logic_errorC2EPKc,/__ZNSt11logic_errorC2EPKc, __ZNSt3__112basic_stringIcNS_11char_traitsIcEENS_9allocatorIcEEE6appendEPKc,/' \
     > "$faults/cxx_abi_open.tbd"
