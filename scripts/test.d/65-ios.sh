@@ -83,10 +83,12 @@ expect_failure() {
 check() { bash tests/ios/check_archive.sh "$@" "$minimum" "$exports" "$libsystem" "$cxx_abi"; }
 link() { bash tests/ios/link_test.sh "$1" "$minimum" "$exports" "$libsystem" "$cxx_abi" "$faults/link" "${link_sources[@]}"; }
 
-planted macos 'extern "C" __attribute__((visibility("hidden"))) int zelvo_macos_part() { return 1; }' \
+# Each planted object is faulty in one way alone: its one definition is a
+# hidden C++ name of the library's kind unless the fault is in its names.
+planted macos '__attribute__((visibility("hidden"))) int zelvoMacosPart() { return 1; }' \
     --target=arm64-apple-macos11 -nostdlibinc -c
 expect_failure "an object built for macOS slipped into the archive" 'not built for iOS' check "$faults/macos.a"
-planted newer_ios 'extern "C" __attribute__((visibility("hidden"))) int zelvo_newer_part() { return 1; }' \
+planted newer_ios '__attribute__((visibility("hidden"))) int zelvoNewerPart() { return 1; }' \
     --target=arm64-apple-ios14.0 -nostdlibinc -c
 expect_failure "an object built for a newer iOS" 'not built for iOS' check "$faults/newer_ios.a"
 planted libcxx '#include <string>
