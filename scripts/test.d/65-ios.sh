@@ -41,6 +41,16 @@ within 120 "configuring the Linux arm64 build" cmake --preset linux-arm64 -DCMAK
 within 900 "building the Linux arm64 hot loops" \
     cmake --build build-linux-arm64 -j "$(nproc)" --target zelvo_dsp zelvo_generated zelvo_poly > /dev/null
 bash tests/ios/check_lanes.sh build-ios build-linux-arm64 "$debug_archive"
+# The same sources compiled by the archive's compiler for Linux arm64: the
+# suites that check the hot loops bit for bit, run under qemu.
+within 120 "configuring the Linux arm64 clang build" cmake --preset linux-arm64-clang > /dev/null
+within 900 "building the Linux arm64 clang suites" cmake --build --preset linux-arm64-clang -j "$(nproc)" > /dev/null
+for suite in test_generated test_poly test_host; do
+    log=build-linux-arm64-clang/$suite.log
+    within 600 "running $suite under qemu" qemu-aarch64 -L /usr/aarch64-linux-gnu \
+        "build-linux-arm64-clang/tests/$suite" --gtest_brief=1 > "$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    echo "$suite (clang, arm64, qemu): $(grep -m 1 '^\[  PASSED  \]' "$log" || { cat "$log" >&2; exit 1; })"
+done
 
 # Planted faults: each faulty input must make its check fail.
 echo "--- planted faults"
