@@ -17,8 +17,9 @@ add_library(zelvo_ios_runtime OBJECT ${runtime}/string.cpp ${runtime}/verbose_ab
 set_source_files_properties(${runtime}/string.cpp PROPERTIES COMPILE_DEFINITIONS _LIBCPP_NO_EXCEPTIONS)
 target_compile_definitions(zelvo_ios_runtime PRIVATE _LIBCPP_BUILDING_LIBRARY)
 target_include_directories(zelvo_ios_runtime PRIVATE ${runtime})
-# The library's sources are C++20 and warn about their own idioms.
-target_compile_options(zelvo_ios_runtime PRIVATE -std=c++20 -w)
+# The library's sources are C++20; they build without a warning, and with the
+# toolchain's availability errors.
+target_compile_options(zelvo_ios_runtime PRIVATE -std=c++20)
 set_target_properties(zelvo_ios_runtime PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
