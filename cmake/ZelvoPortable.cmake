@@ -22,11 +22,16 @@
 if(CMAKE_SYSTEM_NAME STREQUAL "iOS" OR DEFINED ZELVO_IOS_MIN)
     set(ZELVO_PLUGIN_KIND STATIC)
     include(${CMAKE_CURRENT_LIST_DIR}/ZelvoIosRuntime.cmake)
-    # The one archive an app links: the plug-in's parts, the C++ library's, and
-    # the names it exports, which the checks of tests/ios/ read.
+    # The one archive an app links: the plug-in's parts and the mixer effect's,
+    # with the core once, the C++ library's parts, and the names it exports,
+    # which the checks of tests/ios/ read. The app registers the mixer effect
+    # itself, under the product's getter (ZelvoMixer_effectDefinitions): Unity's
+    # generic entry point, which every static audio plug-in would define, is
+    # left out, so that no link, not even one taking every member, meets two.
     set(ZELVO_IOS_ARCHIVE_PARTS zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated
-                                zelvo_ui zelvo_ios_runtime)
-    set(ZELVO_IOS_ARCHIVE_EXPORTS ${ZELVO_EXPORTED_FUNCTIONS})
+                                zelvo_ui zelvo_mixer zelvo_ios_runtime)
+    set(ZELVO_IOS_ARCHIVE_EXPORTS ${ZELVO_EXPORTS_FUNCTIONS} ${ZELVO_MIXER_EXPORTS_FUNCTIONS} ZelvoMixer_effectDefinitions)
+    list(REMOVE_ITEM ZELVO_IOS_ARCHIVE_EXPORTS UnityGetAudioEffectDefinitions)
     list(TRANSFORM ZELVO_IOS_ARCHIVE_EXPORTS PREPEND _ OUTPUT_VARIABLE names)
     list(JOIN names "\n" names)
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/exports/ios_archive.exports CONTENT "${names}\n")
@@ -39,15 +44,16 @@ option(ZELVO_STATIC_RUNTIME "Link the C++ runtime into the Linux plug-in" ON)
 set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __libc_single_threaded arc4random
                             _dl_find_object)
 
-function(zelvo_portable_plugin target)
+# zelvo_portable_plugin(<target> <exported-symbols list>)
+function(zelvo_portable_plugin target darwin_exports)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
         foreach(part IN LISTS ZELVO_IOS_ARCHIVE_PARTS)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
     endif()
     if(APPLE AND ZELVO_PLUGIN_KIND STREQUAL "SHARED")
-        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ZELVO_EXPORTS_DARWIN})
-        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${ZELVO_EXPORTS_DARWIN}")
+        set_target_properties(${target} PROPERTIES LINK_DEPENDS ${darwin_exports})
+        target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${darwin_exports}")
         if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/macos/older_macos.cpp)
         endif()
@@ -55,9 +61,11 @@ function(zelvo_portable_plugin target)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
        AND ZELVO_STATIC_RUNTIME AND NOT ZELVO_SANITIZE AND NOT ZELVO_FUZZ
        AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-        add_library(zelvo_older_glibc OBJECT ${PROJECT_SOURCE_DIR}/host/linux/older_glibc.cpp)
-        target_link_libraries(zelvo_older_glibc PRIVATE zelvo_flags)
-        zelvo_plugin_code(zelvo_older_glibc)
+        if(NOT TARGET zelvo_older_glibc)
+            add_library(zelvo_older_glibc OBJECT ${PROJECT_SOURCE_DIR}/host/linux/older_glibc.cpp)
+            target_link_libraries(zelvo_older_glibc PRIVATE zelvo_flags)
+            zelvo_plugin_code(zelvo_older_glibc)
+        endif()
         target_link_libraries(${target} PRIVATE zelvo_older_glibc)
         list(TRANSFORM ZELVO_OLDER_GLIBC_WRAPS PREPEND "LINKER:--wrap=" OUTPUT_VARIABLE wraps)
         # Before glibc 2.34 the thread functions live in libpthread.so.0. The

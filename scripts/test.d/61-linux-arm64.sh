@@ -8,10 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 build=build-linux-arm64
-suites=(test_ui test_generated test_json test_dsp test_params test_poly test_host test_abi)
+suites=(test_ui test_generated test_json test_dsp test_params test_poly test_host test_abi test_mixer)
 
 cmake --preset linux-arm64 > /dev/null
-cmake --build "$build" -j "$(nproc)" --target ZelvoPlugin_kavrel "${suites[@]}"
+cmake --build "$build" -j "$(nproc)" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel "${suites[@]}"
 
 passed=0 failed=0 skipped=0
 for suite in "${suites[@]}"; do

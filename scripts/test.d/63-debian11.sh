@@ -27,9 +27,9 @@ in_root() { chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root L
 # The plug-ins exactly as the package carries them (the package check holds
 # each packed file to its build's).
 cmake --preset default > /dev/null
-cmake --build build -j "$jobs" --target ZelvoPlugin_kavrel > /dev/null
+cmake --build build -j "$jobs" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel > /dev/null
 cmake --preset linux-arm64 > /dev/null
-cmake --build build-linux-arm64 -j "$jobs" --target ZelvoPlugin_kavrel > /dev/null
+cmake --build build-linux-arm64 -j "$jobs" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel > /dev/null
 
 # Runs on one machine share the root: it is made or mended under an exclusive
 # lock and used under a shared one, each run in a work folder of its own.
@@ -77,14 +77,16 @@ fi
 
 flock -s 9
 
-# The tests' sources, and each plug-in with the fixture library beside it.
+# The tests' sources, and each plug-in and mixer library with the fixture
+# library beside them.
 work=/opt/zelvo/work.$$
 trap 'rm -rf "$chroot_dir$work"' EXIT
 rm -rf "$chroot_dir$work"
-mkdir -p "$chroot_dir$work/x86_64" "$chroot_dir$work/arm64"
+mkdir -p "$chroot_dir$work/x86_64" "$chroot_dir$work/arm64" "$chroot_dir$work/host"
 cp -r tests tools include generated "$chroot_dir$work/"
-cp build/libZelvoPlugin_kavrel.so "$chroot_dir$work/x86_64/"
-cp build-linux-arm64/libZelvoPlugin_kavrel.so "$chroot_dir$work/arm64/"
+cp -r host/mixer "$chroot_dir$work/host/"
+cp build/libZelvoPlugin_kavrel.so build/libAudioPluginZelvoKavrel.so "$chroot_dir$work/x86_64/"
+cp build-linux-arm64/libZelvoPlugin_kavrel.so build-linux-arm64/libAudioPluginZelvoKavrel.so "$chroot_dir$work/arm64/"
 
 # Builds test_abi for one CPU with Debian 11's compiler, the paths of its files
 # compiled in as the test will see them (SEEN_FROM: "" inside the root, the
@@ -95,10 +97,11 @@ build() {
     shift 3
     in_root sh -c "cd $work && $compiler -shared -fPIC -Iinclude tests/abi/fixtures/partial_plugin.cpp \
         -o $out/libzelvo_partial_plugin.so &&
-        ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/plugin_loader.cpp |
+        ls tests/abi/*.cpp tests/support/allocation_counter.cpp tools/plugin_loader/shared_library.cpp |
         xargs -P $jobs -I{} sh -c '$compiler -std=c++17 -O1 -ffp-contract=off -fno-fast-math -w \
             -I. -Itests -Itools/plugin_loader -Iinclude $* \
             -DZELVO_PLUGIN_PATH=\\\"$plugins/libZelvoPlugin_kavrel.so\\\" \
+            -DZELVO_MIXER_PATH=\\\"$plugins/libAudioPluginZelvoKavrel.so\\\" \
             -DZELVO_PARTIAL_PLUGIN_PATH=\\\"$plugins/libzelvo_partial_plugin.so\\\" \
             -DZELVO_PUBLIC_HEADER=\\\"$seen/include/zelvo_plugin.h\\\" \
             -DZELVO_COUNT_AT_C_HEAP -DZELVO_PLUGIN_OWN_RUNTIME -c {} -o $out/\$(echo {} | tr / _).o' &&

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows ARM64 plug-in (preset windows-arm64), built with Zig's compiler
+# The Windows ARM64 plug-in and mixer library (preset windows-arm64), built with Zig's compiler
 # and its mingw-w64, and checked with LLVM's object tools. Nothing runs it:
 # this machine has no Windows on ARM64.
 set -euo pipefail
@@ -9,6 +9,7 @@ bash scripts/install.d/zig.sh
 cmake --preset windows-arm64 > /dev/null
 cmake --build --preset windows-arm64 -j "$(nproc)" > /dev/null
 bash tests/windows/check_dll.sh build-windows-arm64/ZelvoPlugin_kavrel.dll coff-arm64
+bash tests/windows/check_dll.sh build-windows-arm64/AudioPluginZelvoKavrel.dll coff-arm64
 
 # The DLL's C++ library reads no floating-point numbers with from_chars, so
 # the JSON description's numbers take the msvcrt path there. Zig's x86_64

@@ -14,6 +14,7 @@
 
 #include "library_symbols.h"
 #include "plugin_fixture.h"
+#include "shipped_libraries.h"
 
 namespace {
 
@@ -47,11 +48,24 @@ TEST(ExportedSymbols, the_export_list_names_every_function_of_the_public_header_
     EXPECT_EQ(declaredInHeader(header), listed);
 }
 
-TEST(ExportedSymbols, the_library_defines_exactly_the_listed_functions_and_no_cpp_symbol)
+TEST(ExportedSymbols, each_library_defines_exactly_its_listed_functions_and_no_cpp_symbol)
 {
-    const std::set<std::string> symbols = exportedNames(ZELVO_PLUGIN_PATH);
-    EXPECT_EQ(symbols, kExportedSymbols);
-    for (const auto& name : symbols) EXPECT_NE(name.rfind("_Z", 0), 0u) << "C++ symbol exported: " << name;
+    for (const ShippedLibrary& library : kShippedLibraries) {
+        SCOPED_TRACE(library.path);
+        const std::set<std::string> symbols = exportedNames(library.path);
+        EXPECT_EQ(symbols, library.exports);
+        for (const auto& name : symbols) EXPECT_NE(name.rfind("_Z", 0), 0u) << "C++ symbol exported: " << name;
+    }
+}
+
+// Two copies of the core in one process must never interpose: the mixer
+// library exports no function of the plain one.
+TEST(ExportedSymbols, the_mixer_library_exports_no_plain_entry_point)
+{
+    for (const std::string& name : exportedNames(ZELVO_MIXER_PATH)) {
+        EXPECT_NE(name.rfind("Zelvo_", 0), 0u) << name;
+        EXPECT_EQ(kExportedSymbols.count(name), 0u) << name;
+    }
 }
 
 #ifndef _WIN32
@@ -66,6 +80,23 @@ bool loadsWithGlibc231(const std::string& needed)
     std::istringstream number(version == std::string::npos ? std::string() : needed.substr(version + 7));
     if (!(number >> major >> dot >> minor) || dot != '.') return false;
     return major < 2 || (major == 2 && minor <= 31);
+}
+
+// The library's needs, each within glibc 2.31, with no shared C++ runtime.
+void expectLoadsWithGlibc231(const char* path)
+{
+    const std::vector<std::string> needed = neededVersions(path);
+    ASSERT_FALSE(needed.empty()) << "readelf lists no needed symbol versions";
+    for (const auto& version : needed) EXPECT_TRUE(loadsWithGlibc231(version)) << "needs " << version;
+    const std::vector<std::string> libraries = neededLibraries(path);
+    for (const auto& name : libraries) {
+        EXPECT_EQ(name.find("libstdc++"), std::string::npos) << "needs " << name;
+        EXPECT_EQ(name.find("libgcc_s"), std::string::npos) << "needs " << name;
+    }
+    // The thread functions bound to their oldest versions live in
+    // libpthread.so.0 before glibc 2.34: without it they do not resolve there.
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libpthread.so.0"), libraries.end())
+        << "libpthread.so.0 is not among the needed libraries";
 }
 
 TEST(ExportedSymbols, the_glibc_floor_check_refuses_newer_and_cpp_runtime_versions)
@@ -83,25 +114,18 @@ TEST(ExportedSymbols, the_glibc_floor_check_refuses_newer_and_cpp_runtime_versio
     for (const auto& c : cases) EXPECT_EQ(loadsWithGlibc231(c.needed), c.loads) << c.needed;
 }
 
-TEST(ExportedSymbols, the_plugin_loads_with_glibc_2_31_and_no_shared_cpp_runtime)
+TEST(ExportedSymbols, each_library_loads_with_glibc_2_31_and_no_shared_cpp_runtime)
 {
 #ifndef ZELVO_PLUGIN_OWN_RUNTIME
     GTEST_SKIP() << "this build's plug-in uses the shared C++ runtime (sanitizer and fuzzer builds, "
                     "or ZELVO_STATIC_RUNTIME=OFF)";
 #endif
-    const std::vector<std::string> needed = neededVersions(ZELVO_PLUGIN_PATH);
-    ASSERT_FALSE(needed.empty()) << "readelf lists no needed symbol versions";
-    for (const auto& version : needed) EXPECT_TRUE(loadsWithGlibc231(version)) << "needs " << version;
-    const std::vector<std::string> libraries = neededLibraries(ZELVO_PLUGIN_PATH);
-    for (const auto& name : libraries) {
-        EXPECT_EQ(name.find("libstdc++"), std::string::npos) << "needs " << name;
-        EXPECT_EQ(name.find("libgcc_s"), std::string::npos) << "needs " << name;
+    for (const ShippedLibrary& library : kShippedLibraries) {
+        SCOPED_TRACE(library.path);
+        expectLoadsWithGlibc231(library.path);
     }
-    // The thread functions bound to their oldest versions live in
-    // libpthread.so.0 before glibc 2.34: without it they do not resolve there.
-    EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libpthread.so.0"), libraries.end())
-        << "libpthread.so.0 is not among the needed libraries";
 }
+
 #endif
 
 #ifdef _WIN32
@@ -110,19 +134,19 @@ TEST(ImportedLibraries, the_dll_needs_only_system_dlls_and_the_c_runtime)
     // The GCC, C++ and threads runtimes are linked in: a Unity project ships
     // the one DLL and nothing beside it.
     const std::set<std::string> allowed = {"kernel32.dll", "msvcrt.dll", "ntdll.dll"};
-    const std::set<std::string> imported = importedLibraries(ZELVO_PLUGIN_PATH);
-    EXPECT_TRUE(imported.count("kernel32.dll")) << "the import table was not read";
-    for (const auto& name : imported) EXPECT_TRUE(allowed.count(name)) << "imports " << name;
+    for (const ShippedLibrary& library : kShippedLibraries) {
+        SCOPED_TRACE(library.path);
+        const std::set<std::string> imported = importedLibraries(library.path);
+        EXPECT_TRUE(imported.count("kernel32.dll")) << "the import table was not read";
+        for (const auto& name : imported) EXPECT_TRUE(allowed.count(name)) << "imports " << name;
+    }
 }
 #endif
 
-TEST(ExportedSymbols, the_loader_finds_every_exported_entry_point)
+TEST(ExportedSymbols, the_loader_finds_every_exported_entry_point_of_each_library)
 {
-    PluginLoader loader(ZELVO_PLUGIN_PATH);
-    for (const auto& name : kExportedSymbols) {
-        const auto& missing = loader.missing();
-        EXPECT_EQ(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
-    }
+    EXPECT_EQ(PluginLoader(ZELVO_PLUGIN_PATH).missing(), std::vector<std::string>());
+    EXPECT_EQ(MixerLoader(ZELVO_MIXER_PATH).missing(), std::vector<std::string>());
 }
 
 }  // namespace

@@ -121,6 +121,14 @@ Counts stop()
     return counts;
 }
 
+std::string describe(const Counts& counts)
+{
+    return "allocations " + std::to_string(counts.allocations) + ", releases " + std::to_string(counts.releases) +
+           ", locks " + std::to_string(counts.locks) + ", throws " + std::to_string(counts.throws) +
+           ", buffered writes " + std::to_string(counts.streamWrites) + " (heap seen through " + allocatorWatch() +
+           ")";
+}
+
 }  // namespace realtime_probe
 
 // ---- Heap -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Watches, for the whole test process and the plug-in it loads, what a
 // real-time thread must never do: allocate or release heap memory (the malloc
@@ -24,6 +25,9 @@ Counts stop();
 
 // How heap calls are seen in this build, for the test's messages.
 const char* allocatorWatch();
+
+// The counts in words, for a failure message.
+std::string describe(const Counts& counts);
 
 }  // namespace realtime_probe
 

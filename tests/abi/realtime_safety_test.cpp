@@ -23,13 +23,7 @@
 
 namespace {
 
-std::string describe(const realtime_probe::Counts& counts)
-{
-    return "allocations " + std::to_string(counts.allocations) + ", releases " + std::to_string(counts.releases) +
-           ", locks " + std::to_string(counts.locks) + ", throws " + std::to_string(counts.throws) +
-           ", buffered writes " + std::to_string(counts.streamWrites) + " (heap seen through " +
-           realtime_probe::allocatorWatch() + ")";
-}
+using realtime_probe::describe;
 
 // ---- The probe sees what it must see ---------------------------------------
 // Each control does on purpose what the audio path must never do, the way

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shipped_libraries.h"
 #include "support/whole_file.h"
 
 namespace {
@@ -33,16 +34,20 @@ const char* const kMachinery[] = {
     "8numpunctI",
 };
 
-TEST(RuntimeMachinery, the_plugin_carries_no_stream_or_locale_class)
+TEST(RuntimeMachinery, each_library_carries_no_stream_or_locale_class)
 {
 #if !defined(_WIN32) && !defined(ZELVO_PLUGIN_OWN_RUNTIME)
     GTEST_SKIP() << "this build's plug-in uses the shared C++ runtime (sanitizer and fuzzer builds, "
                     "or ZELVO_STATIC_RUNTIME=OFF), which carries these classes outside it";
 #endif
-    const std::string bytes = libraryBytes(ZELVO_PLUGIN_PATH);
-    // The search sees the file: its exported names are in it.
-    ASSERT_NE(bytes.find("Zelvo_process"), std::string::npos) << "could not read " << ZELVO_PLUGIN_PATH;
-    for (const char* name : kMachinery) EXPECT_EQ(bytes.find(name), std::string::npos) << "carries " << name;
+    for (const ShippedLibrary& library : kShippedLibraries) {
+        const std::string bytes = libraryBytes(library.path);
+        // The search sees the file: its exported names are in it.
+        ASSERT_NE(bytes.find(*library.exports.begin()), std::string::npos) << "could not read " << library.path;
+        for (const char* name : kMachinery) {
+            EXPECT_EQ(bytes.find(name), std::string::npos) << library.path << " carries " << name;
+        }
+    }
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ strays=$(awk -v private="$private" -v versioned="$versioned" '
 echo "hidden definitions: $(wc -l <<<"$hidden"), in the private C++ library namespace: $(grep -c -F "$private" <<<"$hidden" || true)"
 [[ -z "$strays" ]] || fail "definitions outside the library's names and its private namespace: $(head -20 <<<"$strays" | tr '\n' ';')"
 
-# Imports: what the archive's members need and none of them defines.
+# Imports: what the archive's members need and none of them defines, besides
+# the image handle the linker gives every image (for destructors of statics).
+linker_names=___dso_handle
 defined=$("$nm" --defined-only "$archive" | awk 'NF >= 3 {print $NF}' | sort -u)
 undefined=$("$nm" -u "$archive" | awk 'NF == 1 && !/:$/ {print $1}' | sort -u)
 imports=$(comm -23 <(echo "$undefined") <(echo "$defined"))
@@ -93,7 +95,7 @@ while read -r name; do
     else
         fail "imports $name, which neither stub holds"
     fi
-done <<<"$imports"
+done <<<"$(grep -v -x -F -e "$linker_names" <<<"$imports")"
 
 ((failures == 0)) && echo "the iOS archive passes its checks (built here, never run here)"
 ((failures == 0))

@@ -16,8 +16,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 failures=0
 fail() { echo "FAIL: $*" >&2 && failures=$((failures + 1)); }
 
-# The list of exported functions, with Mach-O's underscore.
-list="$here/../../tools/plugin_loader/plugin_api.h"
+# The library's one list of exported functions, with Mach-O's underscore: the
+# mixer library's for libAudioPlugin*, the plain plug-in's otherwise.
+case $(basename "$dylib") in
+    libAudioPlugin*) list="$here/../../tools/plugin_loader/mixer_api.h" ;;
+    *) list="$here/../../tools/plugin_loader/plugin_api.h" ;;
+esac
 expected=$(sed -n 's/^ *X(\([A-Za-z_][A-Za-z0-9_]*\), \(binding\|native\)).*/_\1/p' "$list" | sort)
 [[ -n "$expected" ]] || fail "no exported function read from $list"
 
@@ -74,10 +78,10 @@ for arch in arm64 x86_64; do
     libraries=$("$objdump" --macho --dylibs-used --arch="$arch" "$dylib" | tail -n +2 | awk '{print $1}')
     echo "libraries: $(echo $libraries)"
     while read -r library; do
-        [[ "$library" == "@rpath/libZelvoPlugin_kavrel.dylib" || "$library" == /usr/lib/libSystem.B.dylib ]] ||
+        [[ "$library" == "@rpath/$(basename "$dylib")" || "$library" == /usr/lib/libSystem.B.dylib ]] ||
             fail "$arch needs $library"
     done <<<"$libraries"
 done
 
-((failures == 0)) && echo "the macOS plug-in passes its checks (built here, never run here)"
+((failures == 0)) && echo "$(basename "$dylib") passes its checks (built here, never run here)"
 ((failures == 0))

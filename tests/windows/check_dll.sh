@@ -15,15 +15,19 @@ file "$dll"
 headers=$("$objdump" -p "$dll")
 grep -q "file format $format\$" <<<"$headers" || fail "$dll is not $format: $(grep -m1 'file format' <<<"$headers")"
 
-# The names the build's .def file exports (written from the one list of
-# exported functions), as the DLL was linked with it.
-def=$(dirname "$dll")/exports/exports.def
+# The names the build's .def file exports (written from the library's one list
+# of exported functions), as the DLL was linked with it: the mixer library's
+# for AudioPlugin*, the plain plug-in's otherwise.
+case $(basename "$dll") in
+    AudioPlugin*) def=$(dirname "$dll")/exports/mixer_exports.def ;;
+    *) def=$(dirname "$dll")/exports/exports.def ;;
+esac
 [[ -f "$def" ]] || fail "no $def beside the DLL's build"
 expected=$(sed -n '/^EXPORTS/,$ { /^ \{4\}[A-Za-z_]/ s/^ *//p }' "$def" 2>/dev/null | sort)
 exports=$(sed -n '/^Export Table:/,/^$/ { /^ *[0-9]\+ \+0x[0-9a-f]\+ \+/ s/.* //p }' <<<"$headers" | sort)
-echo "exports: $(wc -l <<<"$exports") symbols ($(wc -l <<<"$expected") in exports.def)"
+echo "exports: $(wc -l <<<"$exports") symbols ($(wc -l <<<"$expected") in $(basename "$def"))"
 [[ "$exports" == "$expected" ]] ||
-    fail "the exports differ from exports.def: $(diff <(echo "$expected") <(echo "$exports") | grep '^[<>]' | head -20)"
+    fail "the exports differ from $(basename "$def"): $(diff <(echo "$expected") <(echo "$exports") | grep '^[<>]' | head -20)"
 
 # DLLs that are part of every Windows the plug-in supports.
 imports=$(sed -n 's/^ *DLL Name: //p' <<<"$headers" | sort -u)

@@ -1,4 +1,4 @@
-#include "plugin_loader.h"
+#include "shared_library.h"
 
 #include <stdexcept>
 
@@ -83,19 +83,19 @@ void closeLibrary(void* handle)
 
 }  // namespace
 
-PluginLoader::PluginLoader(const std::string& path) : libraryPath(path), handle(nullptr)
+SharedLibrary::SharedLibrary(const std::string& path) : libraryPath(path), handle(nullptr)
 {
     std::string reason;
     handle = openLibrary(path, reason);
     if (handle == nullptr) throw std::runtime_error("cannot load plug-in " + path + ": " + reason);
-#define ZELVO_PLUGIN_RESOLVE(name, binding)                                                 \
-    table.name = reinterpret_cast<decltype(table.name)>(findSymbol(handle, #name));   \
-    if (table.name == nullptr) absent.push_back(#name);
-    ZELVO_PLUGIN_FUNCTIONS(ZELVO_PLUGIN_RESOLVE)
-#undef ZELVO_PLUGIN_RESOLVE
 }
 
-PluginLoader::~PluginLoader()
+SharedLibrary::~SharedLibrary()
 {
     closeLibrary(handle);
+}
+
+void* SharedLibrary::symbol(const char* name) const
+{
+    return findSymbol(handle, name);
 }
