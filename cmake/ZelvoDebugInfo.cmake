@@ -9,13 +9,24 @@
 # macOS: the debug map becomes <plug-in>.dSYM, and the plug-in loses its
 # local symbols and the debug map (the strip signs it afresh).
 #
+# iOS: the app's link makes the dSYM, from the objects it links; the archive
+# with its debug information stays beside the shipped one as
+# lib<plug-in>.debug.a, for an Xcode project that wants to step through it.
+#
 # The sanitizer and fuzzer builds keep everything: their reports read it.
 function(zelvo_ship_stripped target)
-    if(ZELVO_SANITIZE OR ZELVO_FUZZ OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=" OR ANDROID
-       OR ZELVO_PLUGIN_KIND STREQUAL "STATIC")
+    if(ZELVO_SANITIZE OR ZELVO_FUZZ OR CMAKE_CXX_FLAGS MATCHES "-fsanitize=" OR ANDROID)
         return()
     endif()
-    if(APPLE)
+    if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
+        find_program(ZELVO_MACHO_STRIP NAMES llvm-strip llvm-strip-14 REQUIRED)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_PREFIX:${target}>$<TARGET_FILE_BASE_NAME:${target}>.debug.a
+            COMMAND ${ZELVO_MACHO_STRIP} -S $<TARGET_FILE:${target}>
+            COMMAND ${CMAKE_RANLIB} $<TARGET_FILE:${target}>
+            COMMENT "Keeping the debug information of ${target} beside it, in lib${target}.debug.a"
+            VERBATIM)
+    elseif(APPLE)
         find_program(ZELVO_DSYMUTIL NAMES dsymutil dsymutil-14 REQUIRED)
         find_program(ZELVO_MACHO_STRIP NAMES llvm-strip llvm-strip-14 REQUIRED)
         add_custom_command(TARGET ${target} POST_BUILD

@@ -1,8 +1,10 @@
 # What lets one plug-in binary load on every machine of its platform.
 #
 # iOS: players link native plug-ins statically, so the plug-in is one static
-# library holding the whole instrument (written for Xcode's iOS builds; not
-# built here, where there is no Apple SDK).
+# library holding the whole instrument and the parts of the C++ library it
+# uses, those in a private ABI namespace (cmake/ZelvoIosRuntime.cmake), so
+# that nothing in it meets the app's C++ library or another plug-in's. It
+# needs from the device only the C library and the C++ ABI runtime.
 #
 # Android: the NDK's toolchain file with ANDROID_STL=c++_static (preset
 # android-arm64) links the C++ runtime in; the export map hides it.
@@ -17,8 +19,22 @@
 # bound to their older versions (host/linux/older_glibc.cpp). The sanitizer
 # and fuzzer builds (ZELVO_SANITIZE, ZELVO_FUZZ, or -fsanitize= in the flags)
 # keep the shared runtime the sanitizers hook into.
-if(CMAKE_SYSTEM_NAME STREQUAL "iOS")
+if(CMAKE_SYSTEM_NAME STREQUAL "iOS" OR DEFINED ZELVO_IOS_MIN)
     set(ZELVO_PLUGIN_KIND STATIC)
+    include(${CMAKE_CURRENT_LIST_DIR}/ZelvoIosRuntime.cmake)
+    # The one archive an app links: the plug-in's parts and the mixer effect's,
+    # with the core once, the C++ library's parts, and the names it exports,
+    # which the checks of tests/ios/ read. The app registers the mixer effect
+    # itself, under the product's getter (ZelvoMixer_effectDefinitions): Unity's
+    # generic entry point, which every static audio plug-in would define, is
+    # left out, so that no link, not even one taking every member, meets two.
+    set(ZELVO_IOS_ARCHIVE_PARTS zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated
+                                zelvo_ui zelvo_mixer zelvo_ios_runtime)
+    set(ZELVO_IOS_ARCHIVE_EXPORTS ${ZELVO_EXPORTS_FUNCTIONS} ${ZELVO_MIXER_EXPORTS_FUNCTIONS} ZelvoMixer_effectDefinitions)
+    list(REMOVE_ITEM ZELVO_IOS_ARCHIVE_EXPORTS UnityGetAudioEffectDefinitions)
+    list(TRANSFORM ZELVO_IOS_ARCHIVE_EXPORTS PREPEND _ OUTPUT_VARIABLE names)
+    list(JOIN names "\n" names)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/exports/ios_archive.exports CONTENT "${names}\n")
 else()
     set(ZELVO_PLUGIN_KIND SHARED)
 endif()
@@ -31,17 +47,11 @@ set(ZELVO_OLDER_GLIBC_WRAPS pthread_once __pthread_key_create fstat64 fstat __li
 # zelvo_portable_plugin(<target> <exported-symbols list>)
 function(zelvo_portable_plugin target darwin_exports)
     if(ZELVO_PLUGIN_KIND STREQUAL "STATIC")
-        foreach(part zelvo_host zelvo_poly zelvo_platform zelvo_params zelvo_dsp zelvo_json zelvo_generated zelvo_ui)
+        foreach(part IN LISTS ZELVO_IOS_ARCHIVE_PARTS)
             target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
         endforeach()
-        # Every static plug-in of an iOS player shares one link: the library
-        # is prelinked into one object whose only global symbols are the C
-        # entry points, so its C++ names cannot clash with another plug-in's.
-        set_target_properties(${target} PROPERTIES
-            XCODE_ATTRIBUTE_GENERATE_MASTER_OBJECT_FILE YES
-            XCODE_ATTRIBUTE_PRELINK_FLAGS "-exported_symbols_list ${darwin_exports}")
     endif()
-    if(APPLE)
+    if(APPLE AND ZELVO_PLUGIN_KIND STREQUAL "SHARED")
         set_target_properties(${target} PROPERTIES LINK_DEPENDS ${darwin_exports})
         target_link_options(${target} PRIVATE "LINKER:-exported_symbols_list,${darwin_exports}")
         if(DEFINED ZELVO_MACOS_MIN AND ZELVO_MACOS_MIN VERSION_LESS 10.15)

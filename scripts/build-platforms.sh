@@ -2,9 +2,9 @@
 # Builds the plug-in library and the mixer library (not the tests) for the
 # platforms other than this machine's, for the Unity package: Linux arm64 (preset linux-arm64), the
 # universal macOS dylib (scripts/build-macos.sh), the Windows x64 DLL (preset
-# windows-x64) and the Windows ARM64 DLL (preset windows-arm64). Each lands in
-# its preset's build folder, where the package target (unity/CMakeLists.txt)
-# picks it up.
+# windows-x64), the Windows ARM64 DLL (preset windows-arm64) and the iOS
+# static library (preset ios). Each lands in its preset's build folder, where
+# the package target (unity/CMakeLists.txt) picks it up.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -24,3 +24,7 @@ if ! cmake --list-presets 2>/dev/null | grep -q '"windows-x64"'; then
 fi
 library windows-x64 build-windows-x64 ZelvoPlugin_kavrel.dll AudioPluginZelvoKavrel.dll
 library windows-arm64 build-windows-arm64 ZelvoPlugin_kavrel.dll AudioPluginZelvoKavrel.dll
+# iOS: one archive, the mixer effect's objects inside.
+cmake --preset ios > /dev/null
+cmake --build --preset ios -j "$jobs" > /dev/null
+echo "ios: build-ios/libZelvoPlugin_kavrel.a"

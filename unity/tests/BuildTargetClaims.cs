@@ -122,7 +122,7 @@ namespace Zelvo.Kavrel.Checks
         [Claim("the build-target rule finds clashes by target, file name and, where a build has one CPU, CPU")]
         public static void RuleTellsClashesFromDistinctBuilds()
         {
-            const string so = "libZelvoPlugin_kavrel.so", dll = "ZelvoPlugin_kavrel.dll";
+            const string so = "libZelvoPlugin_kavrel.so", dll = "ZelvoPlugin_kavrel.dll", a = "libZelvoPlugin_kavrel.a";
             // (situation, first plug-in and its entries, second one and its entries, the targets that clash)
             var cases = new[] {
                 Tuple.Create("Linux players of two CPUs", "x86_64/" + so, "Standalone: Linux64|CPU: x86_64",
@@ -148,6 +148,10 @@ namespace Zelvo.Kavrel.Checks
                              "arm64/" + so, ": Any|Exclude Linux64: 0|Exclude Win64: 1", "Standalone: Linux64 player"),
                 Tuple.Create("Any Platform excluding Linux", "x86_64/" + so, "Standalone: Linux64|CPU: x86_64",
                              "arm64/" + so, ": Any|Exclude Linux64: 1|Exclude Win64: 1", ""),
+                Tuple.Create("iOS archives in two folders", "iOS/" + a, "iPhone: iOS|CPU: AnyCPU",
+                             "iOS/Device/" + a, "iPhone: iOS|CPU: ARM64", "iPhone: iOS player"),
+                Tuple.Create("an iOS archive beside an Editor one", "iOS/" + a, "iPhone: iOS|CPU: AnyCPU",
+                             "macOS/" + a, "Editor: Editor|CPU: AnyCPU|OS: OSX", ""),
             };
             // An editor that builds a Windows player per CPU.
             UnityEditorVersion editor = UnityEditorVersion.Parse("6000.0.0f1");

@@ -43,6 +43,8 @@ namespace Zelvo.Kavrel.Checks
             new Binary("Runtime/Plugins/arm64/ZelvoPlugin_kavrel.dll", On("Standalone: Win64", "CPU: ARM64")),
             new Binary("Runtime/Plugins/macOS/libZelvoPlugin_kavrel.dylib",
                        On("Editor: Editor", "CPU: AnyCPU", "OS: OSX"), On("Standalone: OSXUniversal", "CPU: AnyCPU")),
+            // iOS players only: the Editor loads no static library.
+            new Binary("Runtime/Plugins/iOS/libZelvoPlugin_kavrel.a", On("iPhone: iOS", "CPU: AnyCPU")),
         };
 
         // The Audio Mixer effect's library beside each plug-in, imported for
@@ -100,7 +102,8 @@ namespace Zelvo.Kavrel.Checks
             case ".asmdef": return "AssemblyDefinitionImporter";
             case ".so":
             case ".dll":
-            case ".dylib": return "PluginImporter";
+            case ".dylib":
+            case ".a": return "PluginImporter";
             default: return "TextScriptImporter";
             }
         }

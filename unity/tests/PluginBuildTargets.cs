@@ -23,8 +23,10 @@ namespace Zelvo.Kavrel.Checks
     //    every one).
     // Linux players (Standalone Linux64) and macOS players put every enabled
     // plug-in at Plugins/<file name> whatever its CPU, so there the target
-    // alone decides (Linux as before 6000.3, which gives each CPU a folder).
-    // CPU "None" takes the file out of that target.
+    // alone decides (Linux as before 6000.3, which gives each CPU a folder);
+    // so do iOS players (iPhone: iOS), which link every enabled static library
+    // into the app's one executable. CPU "None" takes the file out of that
+    // target.
     public static class PluginBuildTargets
     {
         private static readonly string[] EditorSystems = { "Windows", "OSX", "Linux" };

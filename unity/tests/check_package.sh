@@ -44,16 +44,18 @@ done
 tool() { command -v "$1" || command -v "$1-14" || fail "$1 not found (Debian package llvm)"; }
 objdump=$(tool llvm-objdump) nm=$(tool llvm-nm)
 # Shipped stripped: no debug sections, no ELF symbol table beyond the dynamic
-# one, no Mach-O debug map; the debug information stays beside the build.
+# one, no Mach-O debug map; the debug information stays beside the build
+# (the iOS archive's in its copy lib<name>.debug.a).
 stripped() {
     local binary=$1 built=$2 sections
     sections=$("$objdump" -h "$binary" | awk '{print $2}')
     grep -qi 'debug_' <<<"$sections" && fail "$binary carries debug sections"
     grep -qx '\.symtab' <<<"$sections" && fail "$binary carries a symbol table"
-    if [[ "$binary" == *.dylib ]] && "$nm" -a "$binary" 2>/dev/null | awk '$2 == "-"' | grep -q .; then
+    if [[ "$binary" == *.dylib || "$binary" == *.a ]] && "$nm" -a "$binary" 2>/dev/null | awk '$2 == "-"' | grep -q .; then
         fail "$binary carries a debug map"
     fi
-    [[ -e "$built.debug" || -e "$built.dSYM" ]] || fail "no debug information beside $built"
+    [[ -e "$built.debug" || -e "$built.dSYM" || ( "$built" == *.a && -e "${built%.a}.debug.a" ) ]] ||
+        fail "no debug information beside $built"
 }
 
 work=$(mktemp -d)

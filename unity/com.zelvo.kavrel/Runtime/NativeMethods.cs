@@ -10,10 +10,14 @@ namespace Zelvo.Kavrel
     // copy and no allocation.
     internal static class NativeMethods
     {
-        // One name on every platform, iOS included: the package carries no
-        // iOS library, and "__Internal" would make an iOS player's link fail
-        // on the missing entry points instead of the component reporting them.
+        // An iOS player links the package's static library into the app
+        // itself, so its entry points are found there; everywhere else,
+        // the Editor on an iOS target included, the library is loaded by name.
+#if UNITY_IOS && !UNITY_EDITOR
+        private const string Library = "__Internal";
+#else
         private const string Library = "ZelvoPlugin_kavrel";
+#endif
 
         private static int bound;
 
