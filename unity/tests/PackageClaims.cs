@@ -47,8 +47,9 @@ namespace Zelvo.Kavrel.Checks
             new Binary("Runtime/Plugins/iOS/libZelvoPlugin_kavrel.a", On("iPhone: iOS", "CPU: AnyCPU")),
         };
 
-        // The Audio Mixer effect's library beside each plug-in, imported for
-        // the same editors and players.
+        // The Audio Mixer effect's library beside each dynamic plug-in, imported
+        // for the same editors and players. On iOS the one static archive
+        // carries the effect itself, registered by the app.
         private static Binary MixerTwin(Binary plain)
         {
             var twin = new Binary(plain.Path.Replace("ZelvoPlugin_kavrel", "AudioPluginZelvoKavrel"));
@@ -57,7 +58,7 @@ namespace Zelvo.Kavrel.Checks
             return twin;
         }
 
-        private static readonly Binary[] Binaries = PlainBinaries.Concat(PlainBinaries.Select(MixerTwin)).ToArray();
+        private static readonly Binary[] Binaries = PlainBinaries.Concat(PlainBinaries.Where(b => !b.Path.EndsWith(".a")).Select(MixerTwin)).ToArray();
 
         private static string Relative(string path)
         {
