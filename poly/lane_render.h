@@ -244,33 +244,11 @@ ZELVO_INLINE void storeGroup(const Group<V>& group, mydsp* const* oscillators, i
     }
 }
 
-// A block shorter than one run: voice after voice at lane width 1, the same
-// steps and products, each output frame added to in voice order as the lanes
-// add it. No voice's state goes into or out of a vector, which for a frame or
-// two costs more than the frames themselves.
-ZELVO_INLINE void renderShort(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
-                              int channels, float* peaks)
-{
-    using One = oscillator::OneLane;
-    for (int v = 0; v < voices; v++) {
-        Group<float> chain = oscillators[v]->startChain();
-        float peak = 0.0f;
-        for (int f = 0; f < count; f++) {
-            oscillator::step<One, false, false>(chain);
-            const float s = oscillator::sine<One>(mydsp::sineTable, chain.phase);
-            for (int c = 0; c < channels; c++) {
-                const float p = oscillator::channelProduct(c, chain.gain, in[c][f], s);
-                out[c][f] = v == 0 ? 0.0f + p : out[c][f] + p;
-                raisePeak(peak, p);
-            }
-        }
-        peaks[v] = peak;
-        oscillators[v]->keepChain(chain);
-    }
-}
-
-// One frame, `channels` of them: each channel's mix stays in a register from
-// voice to voice instead of going through the output.
+// A one-frame block: voice after voice at lane width 1, the same steps and
+// products, each channel's mix added in voice order as the lanes add it, and
+// kept in a register from voice to voice. No voice's state goes into or out
+// of a vector, which costs more than one frame itself. (From two frames on,
+// the lanes are faster.)
 template <int channels>
 ZELVO_INLINE void renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
                                  float* peaks)
@@ -299,17 +277,18 @@ ZELVO_INLINE void renderOneFrame(mydsp* const* oscillators, int voices, float* c
     for (int c = 0; c < channels; c++) out[c][0] = mixed[c];
 }
 
-ZELVO_INLINE void renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
+// Whether it rendered the frame: a block of no channels goes in lanes.
+ZELVO_INLINE bool renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
                                  int channels, float* peaks)
 {
     switch (channels) {
-    case 1: return renderOneFrame<1>(oscillators, voices, in, out, peaks);
-    case 2: return renderOneFrame<2>(oscillators, voices, in, out, peaks);
-    case 3: return renderOneFrame<3>(oscillators, voices, in, out, peaks);
-    case 4: return renderOneFrame<4>(oscillators, voices, in, out, peaks);
-    case 5: return renderOneFrame<5>(oscillators, voices, in, out, peaks);
-    case 6: return renderOneFrame<6>(oscillators, voices, in, out, peaks);
-    default: return renderShort(oscillators, voices, 1, in, out, channels, peaks);
+    case 1: renderOneFrame<1>(oscillators, voices, in, out, peaks); return true;
+    case 2: renderOneFrame<2>(oscillators, voices, in, out, peaks); return true;
+    case 3: renderOneFrame<3>(oscillators, voices, in, out, peaks); return true;
+    case 4: renderOneFrame<4>(oscillators, voices, in, out, peaks); return true;
+    case 5: renderOneFrame<5>(oscillators, voices, in, out, peaks); return true;
+    case 6: renderOneFrame<6>(oscillators, voices, in, out, peaks); return true;
+    default: return false;
     }
 }
 
@@ -323,14 +302,7 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
-    if (count == 1) {
-        renderOneFrame(oscillators, voices, in, out, channels, peaks);
-        return;
-    }
-    if (count < L) {
-        renderShort(oscillators, voices, count, in, out, channels, peaks);
-        return;
-    }
+    if (count == 1 && renderOneFrame(oscillators, voices, in, out, channels, peaks)) return;
     findLargest<Ops>(in, count, channels, largest.gainFirst, largest.inputFirst);
     for (int base = 0; base < voices; base += L) {
         const int used = std::min(L, voices - base);
