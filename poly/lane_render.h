@@ -39,6 +39,13 @@ ZELVO_INLINE void raisePeak(V& peak, const V& x)
     peak = magnitude > peak ? magnitude : peak;
 }
 
+// The same at lane width 1.
+ZELVO_INLINE void raisePeak(float& peak, float x)
+{
+    const float magnitude = std::fabs(x);
+    peak = magnitude > peak ? magnitude : peak;
+}
+
 // One run of kLanes frames of one channel: the voices' products added to the
 // output in voice order. gains and sines hold one voice per row, lanes = frames.
 template <typename Ops, Product order>
@@ -237,6 +244,54 @@ ZELVO_INLINE void storeGroup(const Group<V>& group, mydsp* const* oscillators, i
     }
 }
 
+// A one-frame block: voice after voice at lane width 1, the same steps and
+// products, each channel's mix added in voice order as the lanes add it, and
+// kept in a register from voice to voice. No voice's state goes into or out
+// of a vector, which costs more than one frame itself. (From two frames on,
+// the lanes are faster.)
+template <int channels>
+ZELVO_INLINE void renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
+                                 float* peaks)
+{
+    using One = oscillator::OneLane;
+    float x[channels];
+    // +0 + p is what the first voice writes into an output that holds nothing.
+    float mixed[channels] = {};
+#pragma GCC unroll 6
+    for (int c = 0; c < channels; c++) x[c] = in[c][0];
+    for (int v = 0; v < voices; v++) {
+        Group<float> chain = oscillators[v]->startChain();
+        oscillator::step<One, false, false>(chain);
+        const float s = oscillator::sine<One>(mydsp::sineTable, chain.phase);
+        float peak = 0.0f;
+#pragma GCC unroll 6
+        for (int c = 0; c < channels; c++) {
+            const float p = oscillator::channelProduct(c, chain.gain, x[c], s);
+            mixed[c] = mixed[c] + p;
+            raisePeak(peak, p);
+        }
+        peaks[v] = peak;
+        oscillators[v]->keepChain(chain);
+    }
+#pragma GCC unroll 6
+    for (int c = 0; c < channels; c++) out[c][0] = mixed[c];
+}
+
+// Whether it rendered the frame: a block of no channels goes in lanes.
+ZELVO_INLINE bool renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
+                                 int channels, float* peaks)
+{
+    switch (channels) {
+    case 1: renderOneFrame<1>(oscillators, voices, in, out, peaks); return true;
+    case 2: renderOneFrame<2>(oscillators, voices, in, out, peaks); return true;
+    case 3: renderOneFrame<3>(oscillators, voices, in, out, peaks); return true;
+    case 4: renderOneFrame<4>(oscillators, voices, in, out, peaks); return true;
+    case 5: renderOneFrame<5>(oscillators, voices, in, out, peaks); return true;
+    case 6: renderOneFrame<6>(oscillators, voices, in, out, peaks); return true;
+    default: return false;
+    }
+}
+
 // Renders `count` frames (at least 1) of the `voices` oscillators into
 // outputs [0, channels), which hold nothing yet, reading inputs [0, channels);
 // peaks[v] gets voice v's peak over those channels. No buffer may overlap an
@@ -247,6 +302,7 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
+    if (count == 1 && renderOneFrame(oscillators, voices, in, out, channels, peaks)) return;
     findLargest<Ops>(in, count, channels, largest.gainFirst, largest.inputFirst);
     for (int base = 0; base < voices; base += L) {
         const int used = std::min(L, voices - base);

@@ -136,7 +136,7 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     }
     const int lanes = ZELVO_RENDER_COPY(oscillator::Lanes4::kLanes, Lanes8::kLanes);
     const int partial = listed % lanes;
-    const int rendered = 2 * partial < lanes ? listed - partial : listed;
+    const int rendered = count == 1 || 2 * partial >= lanes ? listed : listed - partial;
     if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     const lanes::Largest largest = {largestInputs.data(), largestInputs.data() + maxFrames};

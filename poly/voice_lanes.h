@@ -22,7 +22,8 @@ public:
     // the first of them in lanes, reading inputs [0, channels) and writing
     // outputs [0, channels), not adding to them. Whole groups go in lanes,
     // and the last group too when it fills at least half the lanes; a few
-    // voices cost less one by one. Nothing goes in lanes when the block is
+    // voices cost less one by one. A one-frame block renders every listed voice,
+    // one after another. Nothing goes in lanes when the block is
     // empty or longer than maxFrames, or an output overlaps one of the inputCount inputs or another
     // output. The listed voices left are for the caller to add after these.
     // Returns how many it rendered, their peaks over those channels in
