@@ -20,7 +20,7 @@ namespace Zelvo.Kavrel.Checks
         private const int Division = 480;
 
         // A MIDI file of one track: (second, pitch, on) for each event.
-        private static byte[] File(params Tuple<double, int, bool>[] events)
+        internal static byte[] File(params Tuple<double, int, bool>[] events)
         {
             var bytes = new List<byte>();
             long last = 0;
@@ -41,8 +41,8 @@ namespace Zelvo.Kavrel.Checks
             return bytes.ToArray();
         }
 
-        private static Tuple<double, int, bool> On(double second, int pitch) { return Tuple.Create(second, pitch, true); }
-        private static Tuple<double, int, bool> Off(double second, int pitch) { return Tuple.Create(second, pitch, false); }
+        internal static Tuple<double, int, bool> On(double second, int pitch) { return Tuple.Create(second, pitch, true); }
+        internal static Tuple<double, int, bool> Off(double second, int pitch) { return Tuple.Create(second, pitch, false); }
 
         // Pitch 50 held for ten seconds, and 52 from the first second.
         private static readonly byte[] Held = File(On(0, 50), On(1, 52), Off(10, 50), Off(10, 52));
