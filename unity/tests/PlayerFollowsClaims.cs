@@ -277,6 +277,51 @@ namespace Zelvo.Kavrel.Checks
             }
         }
 
+        [Claim("a MIDI player plays on while the listener's pause holds dspTime still under its playing source, and after it")]
+        public static void PlayerKeepsTimeOnAFrozenClock()
+        {
+            // The file's last note comes 1.99 s in, 93 blocks: some of it
+            // plays after the thaw, as far into the file as it was.
+            const int freeze = 10, thaw = 60, blocks = thaw + 40;
+            double start = Start + 2000.0 / Rate;
+            Device.Use(Block, Rate);
+            AudioSettings.DspTime = Start;
+            Driven driven = Driven.Started(Voices, true);
+            try {
+                ZelvoMidiPlayer player = Playing(driven, Run, start);
+                var reference = new ZelvoMidiSchedule(ZelvoMidiFile.Read(Run), Rate);
+                reference.Start(2000);
+                var heard = new HashSet<int>();
+                using (var plain = new ZelvoInstrument(Block, Voices)) {
+                    plain.Init(Rate);
+                    plain.SetParameter(ZelvoParameter.Volume, -24f);
+                    for (int b = 0; b < blocks; b++) {
+                        // dspTime stands at the freeze's block until the
+                        // thaw, then moves on from there.
+                        double clock = b < freeze ? b : b < thaw ? freeze : freeze + b - thaw + 1;
+                        float[] played = Frame(driven, clock, true, player);
+                        heard.UnionWith(driven.HeldPitches);
+                        if (b >= thaw)
+                            continue;
+                        // Until the thaw the file plays on the frames processed.
+                        var expected = new float[Block * Channels];
+                        for (int i = 0; i < expected.Length; i++)
+                            expected[i] = 1f;
+                        reference.ScheduleInto(plain, plain.Frame + Block);
+                        plain.Process(expected, Block, Channels);
+                        for (int i = 0; i < played.Length; i++)
+                            Check.Same(expected[i], played[i], "block " + b + " sample " + i);
+                    }
+                }
+                int[] missing = Enumerable.Range(80, 20).Where(p => !heard.Contains(p)).ToArray();
+                Check.That(missing.Length == 0, "notes not played within 40 blocks of the thaw: " +
+                                                string.Join(" ", missing));
+                Check.Equal(0L, driven.Component.LateEvents, "calls late");
+            } finally {
+                driven.Stop();
+            }
+        }
+
         [Claim("a MIDI player asked to play with no output rate returns false with a message")]
         public static void PlayWithoutARate()
         {
