@@ -50,13 +50,13 @@ namespace Zelvo.Kavrel.Checks
         // (second, pitch, on): a note held past the stop, a run of short
         // ones, a note that starts and ends within Schedule Ahead of the stop
         // and one that starts there and ends after it.
-        private static readonly byte[] Song = PlayerFollowsClaims.File(
+        private static readonly byte[] Song = MidiBytes.Notes(
             new[] {
-                PlayerFollowsClaims.On(0, 60), PlayerFollowsClaims.Off(2.0, 60),
-                PlayerFollowsClaims.On(0.55, 62), PlayerFollowsClaims.Off(0.62, 62),
-                PlayerFollowsClaims.On(0.6, 64), PlayerFollowsClaims.Off(1.5, 64),
+                MidiBytes.On(0, 60), MidiBytes.Off(2.0, 60),
+                MidiBytes.On(0.55, 62), MidiBytes.Off(0.62, 62),
+                MidiBytes.On(0.6, 64), MidiBytes.Off(1.5, 64),
             }.Concat(Enumerable.Range(0, 12).SelectMany(n => new[] {
-                PlayerFollowsClaims.On(n * 0.1, 70 + n), PlayerFollowsClaims.Off(n * 0.1 + 0.05, 70 + n) }))
+                MidiBytes.On(n * 0.1, 70 + n), MidiBytes.Off(n * 0.1 + 0.05, 70 + n) }))
              .ToArray());
 
         [Claim("a MIDI player stopped on a mixer instance releases its notes as the plain instrument given those releases, and owes no cancel")]
@@ -68,7 +68,8 @@ namespace Zelvo.Kavrel.Checks
             var mixer = new ZelvoMixerInstrument(instance);
             var taken = new Taken(mixer);
             var player = new ZelvoMidiPlayer { Target = taken };
-            FieldInfo owed = typeof(ZelvoMidiPlayer).GetField("owedCancels", BindingFlags.Instance | BindingFlags.NonPublic);
+            FieldInfo owed = typeof(ZelvoMidiPlayer).GetField("owedCancels",
+                                                              BindingFlags.Instance | BindingFlags.NonPublic);
             Func<int, float[]> input = b => b == silentBlock ? new float[Block * 2] : Score.Pattern(Block * 2, 700 + b);
             List<float> mixed;
             int owedAfter;
