@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Linq;
 using System.Reflection;
+using System.Threading;
 using UnityEngine;
 
 namespace Zelvo.Kavrel.Checks
@@ -177,6 +178,55 @@ namespace Zelvo.Kavrel.Checks
             MixerClaims.SameSamples(expected, mixed, "the effect against the plain instrument given each release once");
             Check.That(mixed.Skip((silentBlock + 1) * Block * 2).Any(sample => sample != 0),
                        "the script's note was released by the owner's stop");
+        }
+
+        // How many players' notes the instrument remembers as open.
+        private static int OpenNotes(ZelvoMixerInstrument mixer)
+        {
+            object owned = typeof(ZelvoMixerInstrument).GetField("owned", BindingFlags.Instance | BindingFlags.NonPublic)
+                                                       .GetValue(mixer);
+            return (int)owned.GetType().GetProperty("Count").GetValue(owned);
+        }
+
+        [Claim("a mixer instance remembers no note of balanced players on four threads, and at most its bound of unbalanced ones")]
+        public static void OwnedNotesStayBounded()
+        {
+            Device.Use(Block, Rate);
+            const int instance = 20, threads = 4, pairs = 3000;
+            var mixer = new ZelvoMixerInstrument(instance);
+            using (var effect = new MixerEffect(Rate, Block, Start)) {
+                effect.Instance = instance;
+                int running = threads;
+                var senders = Enumerable.Range(0, threads).Select(t => new Thread(() => {
+                    for (int n = 0; n < pairs; n++) {
+                        int pitch = 40 + (n + t) % 40;
+                        double at = TimeOf(n);
+                        // A full queue waits for the blocks the mixer plays.
+                        while (!mixer.ScheduleAt(at, ZelvoEvent.NoteOn(pitch, 100).From(100 + t)))
+                            Thread.Yield();
+                        while (!mixer.ScheduleAt(at, ZelvoEvent.NoteOff(pitch).From(100 + t)))
+                            Thread.Yield();
+                    }
+                    Interlocked.Decrement(ref running);
+                })).ToArray();
+                foreach (var sender in senders)
+                    sender.Start();
+                var output = new float[Block * 2];
+                while (Volatile.Read(ref running) > 0)
+                    effect.Play(Score.Pattern(Block * 2, 5), output);
+                foreach (var sender in senders)
+                    sender.Join();
+                Check.Equal(0, OpenNotes(mixer), "notes remembered after balanced players");
+                // A player that never sends its note-offs.
+                for (int n = 0; n < 3 * ZelvoMixerOwnedNotes.Capacity; n++) {
+                    Check.That(mixer.ScheduleAt(TimeOf(n), ZelvoEvent.NoteOn(60, 100).From(200)), "a note was refused");
+                    if (n % 1000 == 999)
+                        effect.Play(Score.Pattern(Block * 2, 6), output);
+                }
+                Check.Equal(ZelvoMixerOwnedNotes.Capacity, OpenNotes(mixer), "notes remembered of an unbalanced player");
+                Check.That(mixer.ScheduleAt(TimeOf(0), ZelvoEvent.Cancel(200)), "the unbalanced player's stop was refused");
+                Check.Equal(0, OpenNotes(mixer), "notes remembered after its stop");
+            }
         }
     }
 }
