@@ -16,41 +16,16 @@ namespace Zelvo.Kavrel.Checks
         private const int Channels = 2;
         private const int Voices = 8;
         private const double Start = 37.25;
-        // 120 beats a minute at 480 pulses a beat: 960 pulses a second.
-        private const int Division = 480;
-
-        // A MIDI file of one track: (second, pitch, on) for each event.
-        private static byte[] File(params Tuple<double, int, bool>[] events)
-        {
-            var bytes = new List<byte>();
-            long last = 0;
-            foreach (var e in events.OrderBy(e => e.Item1)) {
-                long tick = (long)Math.Round(e.Item1 * 2 * Division);
-                bytes.AddRange(Quantity(tick - last));
-                bytes.AddRange(MidiBytes.Bytes(e.Item3 ? 0x90 : 0x80, e.Item2, e.Item3 ? 100 : 0));
-                last = tick;
-            }
-            return MidiBytes.File(0, Division, MidiBytes.Concat(bytes.ToArray(), MidiBytes.Bytes(0x00, 0xFF, 0x2F, 0x00)));
-        }
-
-        private static byte[] Quantity(long value)
-        {
-            var bytes = new List<byte> { (byte)(value & 0x7F) };
-            for (value >>= 7; value > 0; value >>= 7)
-                bytes.Insert(0, (byte)(0x80 | (value & 0x7F)));
-            return bytes.ToArray();
-        }
-
-        private static Tuple<double, int, bool> On(double second, int pitch) { return Tuple.Create(second, pitch, true); }
-        private static Tuple<double, int, bool> Off(double second, int pitch) { return Tuple.Create(second, pitch, false); }
 
         // Pitch 50 held for ten seconds, and 52 from the first second.
-        private static readonly byte[] Held = File(On(0, 50), On(1, 52), Off(10, 50), Off(10, 52));
+        private static readonly byte[] Held =
+            MidiBytes.Notes(MidiBytes.On(0, 50), MidiBytes.On(1, 52), MidiBytes.Off(10, 50), MidiBytes.Off(10, 52));
 
         // Twenty short notes from pitch 80 up, one every tenth of a second.
         private static readonly byte[] Run =
-            File(Enumerable.Range(0, 20).SelectMany(n => new[] { On(n * 0.1, 80 + n), Off(n * 0.1 + 0.05, 80 + n) })
-                     .ToArray());
+            MidiBytes.Notes(Enumerable.Range(0, 20)
+                .SelectMany(n => new[] { MidiBytes.On(n * 0.1, 80 + n), MidiBytes.Off(n * 0.1 + 0.05, 80 + n) })
+                .ToArray());
 
         private static double BlockTime(double block)
         {
@@ -64,12 +39,45 @@ namespace Zelvo.Kavrel.Checks
             AudioSettings.DspTime = BlockTime(block);
             foreach (ZelvoMidiPlayer player in players)
                 Driven.Send(player, "Update");
-            var data = new float[Block * Channels];
-            for (int i = 0; i < data.Length; i++)
-                data[i] = 1f;
+            float[] data = Ones();
             if (audio)
                 driven.AudioFilterRead(data, Channels);
             return data;
+        }
+
+        // A block of what Tone Only plays into the filter.
+        private static float[] Ones()
+        {
+            var data = new float[Block * Channels];
+            for (int i = 0; i < data.Length; i++)
+                data[i] = 1f;
+            return data;
+        }
+
+        // The plain instrument as the component starts it, and its next
+        // block of what `reference` schedules, on Tone Only's constant.
+        private static ZelvoInstrument Plain()
+        {
+            var plain = new ZelvoInstrument(Block, Voices);
+            plain.Init(Rate);
+            plain.SetParameter(ZelvoParameter.Volume, -24f);
+            return plain;
+        }
+
+        // Run as the plain instrument plays it from `frame` of its clock.
+        private static ZelvoMidiSchedule RunFrom(long frame)
+        {
+            var reference = new ZelvoMidiSchedule(ZelvoMidiFile.Read(Run), Rate);
+            reference.Start(frame);
+            return reference;
+        }
+
+        private static float[] PlainBlock(ZelvoInstrument plain, ZelvoMidiSchedule reference)
+        {
+            float[] expected = Ones();
+            reference.ScheduleInto(plain, plain.Frame + Block);
+            plain.Process(expected, Block, Channels);
+            return expected;
         }
 
         private static ZelvoMidiPlayer Playing(Driven driven, byte[] midi, double start)
@@ -255,17 +263,11 @@ namespace Zelvo.Kavrel.Checks
                 Driven driven = Driven.Started(Voices, true);
                 try {
                     ZelvoMidiPlayer player = Playing(driven, Run, start);
-                    var reference = new ZelvoMidiSchedule(ZelvoMidiFile.Read(Run), Rate);
-                    reference.Start((long)Math.Floor(start * Rate + 0.5) - (long)(Start * Rate));
-                    using (var plain = new ZelvoInstrument(Block, Voices)) {
-                        plain.Init(Rate);
-                        plain.SetParameter(ZelvoParameter.Volume, -24f);
+                    long lead = (long)Math.Floor(start * Rate + 0.5) - (long)(Start * Rate);
+                    ZelvoMidiSchedule reference = RunFrom(lead);
+                    using (ZelvoInstrument plain = Plain()) {
                         for (int b = 0; b < 60; b++) {
-                            var expected = new float[Block * Channels];
-                            for (int i = 0; i < expected.Length; i++)
-                                expected[i] = 1f;
-                            reference.ScheduleInto(plain, plain.Frame + Block);
-                            plain.Process(expected, Block, Channels);
+                            float[] expected = PlainBlock(plain, reference);
                             float[] played = Frame(driven, b, true, player);
                             for (int i = 0; i < played.Length; i++)
                                 Check.Same(expected[i], played[i], name + ": block " + b + " sample " + i);
@@ -274,6 +276,44 @@ namespace Zelvo.Kavrel.Checks
                 } finally {
                     driven.Stop();
                 }
+            }
+        }
+
+        [Claim("a MIDI player plays on while the listener's pause holds dspTime still under its playing source, and after it")]
+        public static void PlayerKeepsTimeOnAFrozenClock()
+        {
+            // The file's last note comes 1.99 s in, 93 blocks: some of it
+            // plays after the thaw, as far into the file as it was.
+            const int freeze = 10, thaw = 60, blocks = thaw + 40;
+            double start = Start + 2000.0 / Rate;
+            Device.Use(Block, Rate);
+            AudioSettings.DspTime = Start;
+            Driven driven = Driven.Started(Voices, true);
+            try {
+                ZelvoMidiPlayer player = Playing(driven, Run, start);
+                ZelvoMidiSchedule reference = RunFrom(2000);
+                var heard = new HashSet<int>();
+                using (ZelvoInstrument plain = Plain()) {
+                    for (int b = 0; b < blocks; b++) {
+                        // dspTime stands at the freeze's block until the
+                        // thaw, then moves on from there.
+                        double clock = b < freeze ? b : b < thaw ? freeze : freeze + b - thaw + 1;
+                        float[] played = Frame(driven, clock, true, player);
+                        heard.UnionWith(driven.HeldPitches);
+                        if (b >= thaw)
+                            continue;
+                        // Until the thaw the file plays on the frames processed.
+                        float[] expected = PlainBlock(plain, reference);
+                        for (int i = 0; i < played.Length; i++)
+                            Check.Same(expected[i], played[i], "block " + b + " sample " + i);
+                    }
+                }
+                int[] missing = Enumerable.Range(80, 20).Where(p => !heard.Contains(p)).ToArray();
+                Check.That(missing.Length == 0, "notes not played within 40 blocks of the thaw: " +
+                                                string.Join(" ", missing));
+                Check.Equal(0L, driven.Component.LateEvents, "calls late");
+            } finally {
+                driven.Stop();
             }
         }
 

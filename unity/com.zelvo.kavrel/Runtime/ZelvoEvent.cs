@@ -108,7 +108,9 @@ namespace Zelvo.Kavrel
         /// Withdraws what `owner` sent: a component drops the owner's timed
         /// calls still waiting and releases the notes it holds, as soon as it
         /// takes the cancel from its queue, whatever its time. Calls the owner
-        /// sends after it are made as usual. On a plain instrument it does nothing.
+        /// sends after it are made as usual. A mixer instance releases the
+        /// owner's notes still open (see ZelvoMixerInstrument). On a plain
+        /// instrument it does nothing.
         /// </summary>
         public static ZelvoEvent Cancel(int owner)
         {

@@ -18,6 +18,19 @@ namespace Zelvo.Kavrel
             return !double.IsNaN(dspTime) && !double.IsInfinity(dspTime) && Enqueue(item.At(dspTime));
         }
 
+        /// <summary>
+        /// Where the component's own clock stands: the dspTime it keeps for
+        /// the first frame of its next block, NaN before its first block.
+        /// It runs on while AudioSettings.dspTime stands still under a
+        /// playing source (the listener paused while the source ignores the
+        /// pause), and returns to dspTime when that moves again. Written by
+        /// the audio thread; any thread may read it.
+        /// </summary>
+        public double NextBlockDspTime
+        {
+            get { return BitConverter.Int64BitsToDouble(Interlocked.Read(ref nextBlockTimeBits)); }
+        }
+
         // The time of this block's first frame: dspTime, unless it stands
         // where it stood at the previous block (the listener paused while
         // this source ignores the pause), where the time is kept from the
@@ -31,6 +44,10 @@ namespace Zelvo.Kavrel
             clockSeen = dspTime;
             clockKept = time;
             clockFrames = frames;
+            if (outputRate > 0) {
+                double next = time + (double)frames / outputRate;
+                Interlocked.Exchange(ref nextBlockTimeBits, BitConverter.DoubleToInt64Bits(next));
+            }
             return time;
         }
 

@@ -125,6 +125,9 @@ namespace Zelvo.Kavrel
         [NonSerialized] private double clockSeen = double.NaN;
         [NonSerialized] private double clockKept;
         [NonSerialized] private int clockFrames;
+        // The time kept for the next block's first frame, as the bits of a
+        // double, so that other threads read it whole.
+        [NonSerialized] private long nextBlockTimeBits = BitConverter.DoubleToInt64Bits(double.NaN);
         [NonSerialized] private long unscheduledEvents;
         // Discarded by a hard stop in the queue Awake replaced.
         [NonSerialized] private long discardedElsewhere;

@@ -29,7 +29,11 @@ namespace Zelvo.Kavrel
     /// component runs again, the file goes on from where it was held, its
     /// start moved by the time it was held. Events further behind the clock
     /// than one DSP buffer when their turn comes (a start in the past, Loop
-    /// turned on after the end) are skipped, never played at once.
+    /// turned on after the end) are skipped, never played at once. The
+    /// clock it schedules on is the component's own where that runs ahead of
+    /// dspTime (NextBlockDspTime), so the file plays on through a listener's
+    /// pause on a source that ignores it; when the pause ends and that clock
+    /// goes back to dspTime, the player resumes as after a hold.
     ///
     /// Main thread only, like every component message.
     /// </summary>
@@ -63,6 +67,8 @@ namespace Zelvo.Kavrel
         [NonSerialized] private int owner;
         // The dspTime the component stopped running at; NaN while it runs.
         [NonSerialized] private double heldSince = double.NaN;
+        // The clock as the player last scheduled on it.
+        [NonSerialized] private double lastNow = double.NaN;
         // Cancels a full queue refused, sent again at the next Update.
         [NonSerialized] private readonly List<int> owedCancels = new List<int>();
 
@@ -250,7 +256,17 @@ namespace Zelvo.Kavrel
         private bool Follow()
         {
             bool running = instrument == null || instrument.IsRunning;
-            double now = AudioSettings.dspTime;
+            double now = Now();
+            // The clock went back: the listener's pause ended, and the
+            // component's time, kept from its frames while dspTime stood
+            // still, gave way to dspTime again. What was scheduled on the
+            // kept time now lies ahead by the pause: held at once and
+            // resumed as after a pause of the source.
+            if (running && !IsHeld && (now - lastNow) * schedule.SampleRate < -1) {
+                heldSince = lastNow;
+                Withdraw();
+                owner = Interlocked.Increment(ref lastOwner);
+            }
             if (!running) {
                 if (!IsHeld) {
                     heldSince = now;
@@ -274,7 +290,8 @@ namespace Zelvo.Kavrel
             if (schedule == null || Target == null)
                 return;
             int rate = schedule.SampleRate;
-            double now = AudioSettings.dspTime * rate - startFrame;
+            lastNow = Now();
+            double now = lastNow * rate - startFrame;
             int bufferLength, bufferCount;
             AudioSettings.GetDSPBufferSize(out bufferLength, out bufferCount);
             // Behind the clock by more than a buffer: passed while nobody
@@ -290,6 +307,16 @@ namespace Zelvo.Kavrel
                 }
                 schedule.Advance();
             }
+        }
+
+        // The audio clock: on a component, its own clock where that runs
+        // ahead of dspTime, which stands still while the listener is paused
+        // but a source that ignores the pause plays on; otherwise dspTime.
+        private double Now()
+        {
+            double dspTime = AudioSettings.dspTime;
+            double kept = instrument != null ? instrument.NextBlockDspTime : double.NaN;
+            return kept > dspTime ? kept : dspTime;
         }
 
         // A frame of the schedule's clock, within what a long holds.

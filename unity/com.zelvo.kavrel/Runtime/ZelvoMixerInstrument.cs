@@ -24,6 +24,16 @@ namespace Zelvo.Kavrel
     /// holding it has a full queue, a time that is none. A call taken by two
     /// effects or more logs once that they share the id.
     ///
+    /// As the target of a ZelvoMidiPlayer, it remembers, for each player
+    /// (ZelvoEvent.Owner), the notes it has taken whose note-off it has not
+    /// taken yet. A player's Stop (ZelvoEvent.Cancel) then releases each of
+    /// them at its own frame or now, whichever is later: a note the player
+    /// scheduled ahead starts and is released on one frame, in that order.
+    /// The effect cannot take back what it was sent, so a note whose note-off
+    /// was already scheduled ends there, at most Schedule Ahead later, and a
+    /// released voice sounds on as on the component. Two players on one pitch
+    /// share its voices: a release takes the oldest voice of the pitch.
+    ///
     /// Threads: every member may be called from any thread, also while the
     /// mixer plays. The output rate is read from the engine on the threads
     /// that may read it (the main thread, where a script's Awake, Start or
@@ -58,6 +68,12 @@ namespace Zelvo.Kavrel
 
         private int outputRate;
         private int reported;  // one bit for each Reason already logged
+
+        // The players' notes not yet released; made at a player's first
+        // note. A call and its record happen under the lock, so a Stop on
+        // another thread sees every note taken before it.
+        private readonly object ownedLock = new object();
+        private ZelvoMixerOwnedNotes owned;
 
         public ZelvoMixerInstrument(int instance)
         {
@@ -117,59 +133,126 @@ namespace Zelvo.Kavrel
         public bool NoteOnAt(double dspTime, int pitch, int velocity = 100)
         {
             ulong tick;
-            try {
-                return TickOf(dspTime, out tick) &&
-                       Answer(NativeMethods.ZelvoMixer_keyOnAt(Instance, tick, pitch, velocity));
-            } catch (Exception e) when (IsUnloaded(e)) {
-                return Report(Reason.Unloaded, e);
-            }
+            return TickOf(dspTime, out tick) && KeyOnAt(tick, pitch, velocity);
         }
 
         public bool NoteOffAt(double dspTime, int pitch)
         {
             ulong tick;
-            try {
-                return TickOf(dspTime, out tick) &&
-                       Answer(NativeMethods.ZelvoMixer_keyOffAt(Instance, tick, pitch));
-            } catch (Exception e) when (IsUnloaded(e)) {
-                return Report(Reason.Unloaded, e);
-            }
+            return TickOf(dspTime, out tick) && KeyOffAt(tick, pitch);
         }
 
+        /// <summary>
+        /// Also forgets the players' notes it releases (see ScheduleAt).
+        /// </summary>
         public bool AllNotesOffAt(double dspTime, bool hard = true)
         {
             ulong tick;
-            try {
-                return TickOf(dspTime, out tick) &&
-                       Answer(NativeMethods.ZelvoMixer_allNotesOffAt(Instance, tick, hard));
-            } catch (Exception e) when (IsUnloaded(e)) {
-                return Report(Reason.Unloaded, e);
+            if (!TickOf(dspTime, out tick))
+                return false;
+            lock (ownedLock) {
+                try {
+                    if (!Answer(NativeMethods.ZelvoMixer_allNotesOffAt(Instance, tick, hard)))
+                        return false;
+                } catch (Exception e) when (IsUnloaded(e)) {
+                    return Report(Reason.Unloaded, e);
+                }
+                if (owned != null)
+                    owned.AllNotesOff(tick);
+                return true;
             }
         }
 
         /// <summary>
-        /// What a ZelvoMidiPlayer sends: notes, all-notes-off, and controllers
-        /// 120 and 123, which release every voice as on the component. The
-        /// effect has no other controller and no parameter path (its
-        /// parameters are the mixer's: expose them and use AudioMixer.SetFloat),
-        /// and cannot take back what it was sent (Cancel), so every other call
-        /// is refused.
+        /// What a ZelvoMidiPlayer sends: notes, all-notes-off, controllers
+        /// 120 and 123, which release every voice as on the component, and
+        /// Cancel, which releases the notes of its owner still open (see the
+        /// class). True for a Cancel once every release was taken; a Cancel
+        /// refused for a full queue keeps what it could not send for the
+        /// next one. The effect has no other controller and no parameter path
+        /// (its parameters are the mixer's: expose them and use
+        /// AudioMixer.SetFloat), so every other call is refused.
         /// </summary>
         public bool ScheduleAt(double dspTime, ZelvoEvent call)
         {
             switch (call.Kind) {
             case ZelvoEventKind.NoteOn:
-                return NoteOnAt(dspTime, call.Number, call.Amount);
             case ZelvoEventKind.NoteOff:
-                return NoteOffAt(dspTime, call.Number);
+                if (call.Owner == 0)
+                    return call.Kind == ZelvoEventKind.NoteOn ? NoteOnAt(dspTime, call.Number, call.Amount)
+                                                              : NoteOffAt(dspTime, call.Number);
+                return OwnedNoteAt(dspTime, call);
             case ZelvoEventKind.AllNotesOff:
                 return AllNotesOffAt(dspTime, call.Amount != 0);
             case ZelvoEventKind.ControlChange:
                 if (call.Number == 120 || call.Number == 123)
                     return AllNotesOffAt(dspTime, false);
                 break;
+            case ZelvoEventKind.Cancel:
+                return Cancel(dspTime, call.Number);
             }
             return Report(Reason.NotANote, call);
+        }
+
+        private bool OwnedNoteAt(double dspTime, ZelvoEvent call)
+        {
+            ulong tick;
+            if (!TickOf(dspTime, out tick))
+                return false;
+            lock (ownedLock) {
+                if (call.Kind == ZelvoEventKind.NoteOff) {
+                    if (!KeyOffAt(tick, call.Number))
+                        return false;
+                    if (owned != null)
+                        owned.NoteOff(call.Owner, call.Number);
+                    return true;
+                }
+                if (!KeyOnAt(tick, call.Number, call.Amount))
+                    return false;
+                if (owned == null)
+                    owned = new ZelvoMixerOwnedNotes();
+                owned.NoteOn(call.Owner, tick, call.Number);
+                return true;
+            }
+        }
+
+        // Releases the notes of `owner` still open, oldest first, each at
+        // the later of its frame and dspTime's. Where no effect holds the id
+        // any more, no release can reach the notes, so they are forgotten.
+        private bool Cancel(double dspTime, int owner)
+        {
+            lock (ownedLock) {
+                ulong tick, now;
+                int pitch;
+                if (owned == null || !owned.TryOldest(owner, out tick, out pitch))
+                    return true;
+                if (!TickOf(dspTime, out now))
+                    return false;
+                do {
+                    if (!KeyOffAt(Math.Max(tick, now), pitch) && InstanceCount > 0)
+                        return false;
+                    owned.ForgetOldest(owner);
+                } while (owned.TryOldest(owner, out tick, out pitch));
+                return true;
+            }
+        }
+
+        private bool KeyOnAt(ulong tick, int pitch, int velocity)
+        {
+            try {
+                return Answer(NativeMethods.ZelvoMixer_keyOnAt(Instance, tick, pitch, velocity));
+            } catch (Exception e) when (IsUnloaded(e)) {
+                return Report(Reason.Unloaded, e);
+            }
+        }
+
+        private bool KeyOffAt(ulong tick, int pitch)
+        {
+            try {
+                return Answer(NativeMethods.ZelvoMixer_keyOffAt(Instance, tick, pitch));
+            } catch (Exception e) when (IsUnloaded(e)) {
+                return Report(Reason.Unloaded, e);
+            }
         }
 
         private bool TickOf(double dspTime, out ulong tick)
@@ -263,9 +346,6 @@ namespace Zelvo.Kavrel
                 return "the output sample rate is not known on this thread yet: build the ZelvoMixerInstrument " +
                        "in Awake or Start, or make one timed call from the main thread first.";
             case Reason.NotANote:
-                if (((ZelvoEvent)detail).Kind == ZelvoEventKind.Cancel)
-                    return "a mixer effect cannot take back calls it was sent: what a player scheduled ahead still " +
-                           "plays (ZelvoMidiPlayer.Stop(true) then stops every voice of the effect).";
                 return string.Format("a mixer effect takes notes and all-notes-off only, not {0}: its parameters " +
                                      "are the Audio Mixer's (expose them and use AudioMixer.SetFloat).",
                                      Describe((ZelvoEvent)detail));
