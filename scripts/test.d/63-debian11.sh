@@ -27,6 +27,18 @@ in_root() {
         chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"
 }
 
+# The same, with pseudo-terminals for the terminal tests: a devpts instance of
+# the run's own, mounted in a private mount namespace, so nothing stays
+# mounted in the shared root and concurrent runs never see each other's.
+in_root_with_terminals() {
+    stage_timeout 1200 "Debian 11 stage, $1 in the root" \
+        unshare --mount --propagation private sh -c 'root=$0
+            mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" &&
+            mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx" &&
+            exec chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 "$@"' \
+        "$chroot_dir" "$@"
+}
+
 ((EUID == 0)) || { echo "the Debian 11 stage needs root, for debootstrap and chroot" >&2; exit 1; }
 
 # The plug-ins exactly as the package carries them (the package check holds
@@ -125,7 +137,7 @@ run() {
 }
 
 build x86_64 "" g++
-run x86_64 in_root "$work/x86_64/test_abi"
+run x86_64 in_root_with_terminals "$work/x86_64/test_abi"
 
 # The arm64 test runs outside the root (so do the nm and readelf it starts):
 # it finds its files by their path on this machine.
