@@ -45,6 +45,9 @@ void driveSensorControl(ZoneControl& control, const APIUI& table, int index)
     const double ends[] = {table.minValues[index], table.initValues[index], table.maxValues[index]};
     const double low = *std::min_element(ends, ends + 3);
     const double high = *std::max_element(ends, ends + 3);
+    // "Within" means something only between three numbers: a NaN initial
+    // value (min_element passes over it) leaves no range to stay in.
+    const bool endsModest = std::all_of(ends, ends + 3, finiteAndModest);
     double sensorMin, sensorMid, sensorMax;
     control.getMappingValues(sensorMin, sensorMid, sensorMax);
     const bool sensorSideConditioned = wellConditioned(sensorMin, sensorMax) &&
@@ -56,7 +59,7 @@ void driveSensorControl(ZoneControl& control, const APIUI& table, int index)
         control.update(reading);
         const double value = *control.zone;
         const double slack = 1e-9 * std::max(std::fabs(low), std::fabs(high));
-        if (finiteAndModest(reading) && finiteAndModest(low) && finiteAndModest(high) && sensorSideConditioned &&
+        if (finiteAndModest(reading) && endsModest && sensorSideConditioned &&
             !(value >= low - slack && value <= high + slack)) {
             broken("a sensor reading moves the control within its minimum, initial value and maximum");
         }
