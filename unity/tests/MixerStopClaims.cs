@@ -216,6 +216,10 @@ namespace Zelvo.Kavrel.Checks
                     effect.Play(Score.Pattern(Block * 2, 5), output);
                 foreach (var sender in senders)
                     sender.Join();
+                // Blocks past the last note's frame, so the queue holds nothing the
+                // unbalanced player below would be refused for.
+                for (int b = 0; b <= pairs / Block + 1; b++)
+                    effect.Play(Score.Pattern(Block * 2, 5), output);
                 Check.Equal(0, OpenNotes(mixer), "notes remembered after balanced players");
                 // A player that never sends its note-offs.
                 for (int n = 0; n < 3 * ZelvoMixerOwnedNotes.Capacity; n++) {
