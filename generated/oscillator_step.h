@@ -42,14 +42,15 @@ struct Chain {
 // t - floorf(t), the phase wrapped into [0, 1). A phase that cannot be
 // wrapped (non-finite, or exactly 1 after wrapping a tiny negative value)
 // restarts the cycle at +0, so the lookup stays inside the table.
-// Inside one cycle floorf(t) is +0 and t comes out as it went in: all frames
-// but the few in which some lane wraps skip the rounding, which keeps the
-// recurrence from frame to frame short.
+// Within the first two cycles, (0, 2), floorf(t) is +0 or 1 and t - 1 is
+// exact: a frequency below the sample rate never leaves them, so every frame
+// takes the same branch-free steps, wrapping or not, and only a phase outside
+// them goes through the rounding.
 template <typename Ops>
 ZELVO_INLINE typename Ops::V wrap(const typename Ops::V& t)
 {
     using V = typename Ops::V;
-    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 1.0f)), 1)) return t;
+    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 2.0f)), 1)) return t >= 1.0f ? t - 1.0f : t;
     const V phase = t - Ops::floor(t);
     return Ops::keep(phase, (phase >= 0.0f) & (phase < 1.0f));
 }

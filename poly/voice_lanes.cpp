@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "dsp/frame_runs.h"
@@ -31,11 +32,20 @@ struct Lanes8 : oscillator::VectorLanes<Frames8, Bits8, Lanes8> {
     }
 
     // Eight loads of two neighbouring entries each: on the CPUs measured,
-    // faster than two gathers.
+    // faster than two gathers. The indices leave the vector two at a time
+    // (x86-64 is little-endian: lane 2i in the low half), which takes half
+    // the vector-to-integer moves of one extract per lane.
+    typedef uint64_t IndexPairs __attribute__((vector_size(32)));
     static ZELVO_INLINE void table(const float* sines, const B& k, V& left, V& right)
     {
         oscillator::TablePair pairs[8];
-        oscillator::loadTablePairs(sines, k, pairs);
+        const IndexPairs indices = reinterpret_cast<IndexPairs>(k);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; i++) {
+            const uint64_t two = indices[i];
+            std::memcpy(&pairs[2 * i], sines + static_cast<uint32_t>(two), sizeof pairs[0]);
+            std::memcpy(&pairs[2 * i + 1], sines + (two >> 32), sizeof pairs[0]);
+        }
         const Frames4 a = __builtin_shufflevector(pairs[0], pairs[1], 0, 1, 2, 3);
         const Frames4 b = __builtin_shufflevector(pairs[2], pairs[3], 0, 1, 2, 3);
         const Frames4 c = __builtin_shufflevector(pairs[4], pairs[5], 0, 1, 2, 3);

@@ -23,6 +23,27 @@ TEST(PhaseWrap, one_and_the_values_around_it_wrap_into_zero_to_one)
     EXPECT_EQ(floatBits(mydsp::wrapPhase(2.0f)), floatBits(0.0f));
 }
 
+// t - floorf(t), restarted at +0 where that is not in [0, 1): the wrap
+// written plainly, for the phases on both sides of each edge of (0, 2), the
+// range the wrap handles without rounding, and far outside it.
+float plainWrap(float t)
+{
+    const float phase = t - std::floor(t);
+    return phase >= 0.0f && phase < 1.0f ? phase : 0.0f;
+}
+
+TEST(PhaseWrap, every_phase_wraps_as_t_minus_its_floor_on_both_sides_of_zero_one_and_two)
+{
+    const float phases[] = {
+        0.0f, -0.0f, std::nextafter(0.0f, 1.0f), 1e-30f, 0.25f, std::nextafter(1.0f, 0.0f), 1.0f,
+        std::nextafter(1.0f, 2.0f), 1.5f, std::nextafter(2.0f, 0.0f), 2.0f, std::nextafter(2.0f, 3.0f), 2.75f,
+        -std::nextafter(0.0f, 1.0f), -1e-9f, -0.5f, -1.0f, -1.25f, 12345.678f, 16777216.0f, -16777216.0f,
+        INFINITY, -INFINITY, NAN};
+    for (float t : phases) {
+        EXPECT_EQ(floatBits(mydsp::wrapPhase(t)), floatBits(plainWrap(t))) << "phase " << t;
+    }
+}
+
 struct WrapCase {
     const char* name;
     float freq;
