@@ -39,18 +39,25 @@ struct Chain {
     V period;
 };
 
+// t wrapped within the first two cycles, (0, 2) or a sum staysInCycle()
+// vouches for: floorf(t) is +0 or 1 there, and t - 1 is exact.
+template <typename Ops>
+ZELVO_INLINE typename Ops::V wrapInCycle(const typename Ops::V& t)
+{
+    return t >= 1.0f ? t - 1.0f : t;
+}
+
 // t - floorf(t), the phase wrapped into [0, 1). A phase that cannot be
 // wrapped (non-finite, or exactly 1 after wrapping a tiny negative value)
 // restarts the cycle at +0, so the lookup stays inside the table.
-// Within the first two cycles, (0, 2), floorf(t) is +0 or 1 and t - 1 is
-// exact: a frequency below the sample rate never leaves them, so every frame
-// takes the same branch-free steps, wrapping or not, and only a phase outside
-// them goes through the rounding.
+// A frequency below the sample rate never leaves the first two cycles, so
+// every frame takes the same branch-free steps, wrapping or not, and only a
+// phase outside them goes through the rounding.
 template <typename Ops>
 ZELVO_INLINE typename Ops::V wrap(const typename Ops::V& t)
 {
     using V = typename Ops::V;
-    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 2.0f)), 1)) return t >= 1.0f ? t - 1.0f : t;
+    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 2.0f)), 1)) return wrapInCycle<Ops>(t);
     const V phase = t - Ops::floor(t);
     return Ops::keep(phase, (phase >= 0.0f) & (phase < 1.0f));
 }
@@ -70,14 +77,31 @@ ZELVO_INLINE typename Ops::V sine(const float* sines, const typename Ops::V& pha
     return left + fraction * (right - left);
 }
 
+// Whether, with the frequency at rest, every later phase is known to stay in
+// the cycle: each lane's step freq * period is in [0, 1) and its phase in
+// [+0, 1) (no -0, no NaN). Each sum is then in [+0, 2) (below 2 even after
+// rounding), where wrap() gives t or t - 1, as wrapInCycle() does without
+// checking, and the phase it gives is in [+0, 1) again.
+template <typename Ops>
+ZELVO_INLINE bool staysInCycle(const Chain<typename Ops::V>& chain)
+{
+    using B = typename Ops::B;
+    const typename Ops::V increment = chain.freq * chain.period;
+    return Ops::all((increment >= 0.0f) & (increment < 1.0f) & (reinterpret_cast<B>(chain.phase) >= 0) &
+                    (chain.phase < 1.0f));
+}
+
 // One frame. A smoother at rest keeps its value, which is exactly what
-// stepping it would give.
-template <typename Ops, bool gainAtRest, bool freqAtRest>
+// stepping it would give; `inCycle` (the frequency at rest and staysInCycle())
+// skips the wrap's check.
+template <typename Ops, bool gainAtRest, bool freqAtRest, bool inCycle = false>
 ZELVO_INLINE void step(Chain<typename Ops::V>& chain)
 {
+    static_assert(freqAtRest || !inCycle, "only a frequency at rest keeps its step");
     if (!gainAtRest) chain.gain = chain.gain * 0.999f + chain.gainTarget;
     if (!freqAtRest) chain.freq = chain.freq * 0.999f + chain.freqTarget;
-    chain.phase = wrap<Ops>(chain.freq * chain.period + chain.phase);
+    const typename Ops::V t = chain.freq * chain.period + chain.phase;
+    chain.phase = inCycle ? wrapInCycle<Ops>(t) : wrap<Ops>(t);
 }
 
 // A smoother's step is a fixed function of the value's bits: once it gives

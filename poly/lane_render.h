@@ -115,7 +115,7 @@ ZELVO_INLINE void findLargest(float* const* in, int count, int channels, float* 
 }
 
 // `full`: every lane holds a voice, so the voice loops have a fixed length.
-template <typename Ops, bool gainAtRest, bool freqAtRest, bool full>
+template <typename Ops, bool gainAtRest, bool freqAtRest, bool inCycle, bool full>
 ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int used, float* const* in,
                             float* const* out, int channels, const Largest& largest, bool first,
                             typename Ops::V* peaks)
@@ -136,7 +136,7 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
         V sines[L];
 #pragma GCC unroll 8
         for (int j = 0; j < L; j++) {
-            oscillator::step<Ops, gainAtRest, freqAtRest>(group);
+            oscillator::step<Ops, gainAtRest, freqAtRest, inCycle>(group);
             if (!gainAtRest) gains[j] = group.gain;
             sines[j] = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
         }
@@ -172,11 +172,15 @@ ZELVO_INLINE int renderRuns(Group<typename Ops::V>& group, int from, int to, int
 {
     const bool gainAtRest = oscillator::atRest<Ops>(group.gain, group.gainTarget);
     if (oscillator::atRest<Ops>(group.freq, group.freqTarget)) {
-        if (gainAtRest) return renderRuns<Ops, true, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
-        return renderRuns<Ops, false, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+        if (oscillator::staysInCycle<Ops>(group)) {
+            if (gainAtRest) return renderRuns<Ops, true, true, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+            return renderRuns<Ops, false, true, true, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+        }
+        if (gainAtRest) return renderRuns<Ops, true, true, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+        return renderRuns<Ops, false, true, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
     }
-    if (gainAtRest) return renderRuns<Ops, true, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
-    return renderRuns<Ops, false, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+    if (gainAtRest) return renderRuns<Ops, true, false, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
+    return renderRuns<Ops, false, false, false, full>(group, from, to, voices, in, out, channels, largest, first, peaks);
 }
 
 // A frame past the last whole run, the group's voices at once: each channel's

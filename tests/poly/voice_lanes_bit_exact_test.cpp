@@ -258,6 +258,70 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
     }
 }
 
+// A control at which the frequency state `state` is at rest, searched
+// around the state itself; NaN if none is near.
+float controlResting(float state)
+{
+    float up = state;
+    float down = state;
+    for (int i = 0; i < 100000; i++, up = std::nextafter(up, kInf), down = std::nextafter(down, -kInf)) {
+        for (float control : {up, down}) {
+            if (floatBits(state * 0.999f + oscillator::freqTarget(control)) == floatBits(state)) return control;
+        }
+    }
+    return kNaN;
+}
+
+// Held voices whose phase steps reach the edges of the cycle (exactly one,
+// just below one, half, tiny, zero, -0; each frequency state with a control
+// it rests at) starting from phases at its edges
+// (just below one, +0, -0): every voice of a group alike, so a group whose
+// sums could leave the first two cycles shows if the lanes skip the check.
+TEST(VoiceLanesCycleEdges, held_steps_and_phases_at_the_edges_of_the_cycle_wrap_as_voice_by_voice)
+{
+    struct Held {
+        const char* name;
+        float control;
+        float state;
+    };
+    // At 48 kHz a frequency state of 48000 steps by exactly one.
+    const float one = 48000.0f;
+    const float belowOne = std::nextafter(48000.0f, 0.0f);
+    ASSERT_EQ(floatBits(one * (1.0f / kRate)), floatBits(1.0f));
+    ASSERT_LT(belowOne * (1.0f / kRate), 1.0f);
+    const Held held[] = {{"a step of one", controlResting(one), one},
+                         {"a step just below one", controlResting(belowOne), belowOne},
+                         {"half", controlResting(24000.0f), 24000.0f},
+                         {"tiny", controlResting(1e-30f), 1e-30f},
+                         {"zero", 0.0f, 0.0f},
+                         {"-0", -0.0f, -0.0f}};
+    for (const Held& h : held) {
+        for (float phase : {std::nextafter(1.0f, 0.0f), 0.0f, -0.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << h.name << ", phase " << phase);
+            Session session(8, false);
+            session.both([&](mydsp_poly& poly) {
+                for (int v = 0; v < 8; v++) {
+                    mydsp& osc = oscillatorOf(poly, v);
+                    osc.freqZone = h.control;
+                    osc.freqState[0] = osc.freqState[1] = h.state;
+                    osc.phaseState[0] = osc.phaseState[1] = phase;
+                }
+            });
+            ASSERT_EQ(floatBits(h.state * 0.999f + oscillator::freqTarget(h.control)), floatBits(h.state))
+                << "the frequency is not at rest";
+            NoiseSource noise(5u);
+            PlanarBlock input(6, 512);
+            fillInput(input, noise, false);
+            PlanarBlock fromLanes(6, 512);
+            PlanarBlock fromVoices(6, 512);
+            session.lanes.computeChannels(512, input.channels(), fromLanes.channels(), 6);
+            session.perVoice.compute(512, input.channels(), fromVoices.channels());
+            ASSERT_EQ(firstDifferenceIn(fromLanes, fromVoices, 6), "");
+            ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+        }
+    }
+}
+
 TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
 {
     mydsp_poly poly(new mydsp(), 21, true, true);
