@@ -50,14 +50,22 @@ ZELVO_INLINE typename Ops::V wrapInCycle(const typename Ops::V& t)
 // t - floorf(t), the phase wrapped into [0, 1). A phase that cannot be
 // wrapped (non-finite, or exactly 1 after wrapping a tiny negative value)
 // restarts the cycle at +0, so the lookup stays inside the table.
-// A frequency below the sample rate never leaves the first two cycles, so
-// every frame takes the same branch-free steps, wrapping or not, and only a
-// phase outside them goes through the rounding.
+// One voice's recurrence is its whole cost: inside one cycle t comes out as
+// it went in, and only the rare frame that wraps takes the rounding, which
+// keeps the recurrence from frame to frame short. Lanes have other work to
+// hide a longer recurrence, but a branch that some lane's wrap sends the
+// other way every few frames would cost them more: a frequency below the
+// sample rate never leaves the first two cycles, so in lanes every frame
+// takes the same branch-free steps, wrapping or not.
 template <typename Ops>
 ZELVO_INLINE typename Ops::V wrap(const typename Ops::V& t)
 {
     using V = typename Ops::V;
-    if (__builtin_expect(Ops::all((t > 0.0f) & (t < 2.0f)), 1)) return wrapInCycle<Ops>(t);
+    if constexpr (Ops::kLanes == 1) {
+        if (__builtin_expect(Ops::all((t > 0.0f) & (t < 1.0f)), 1)) return t;
+    } else {
+        if (__builtin_expect(Ops::all((t > 0.0f) & (t < 2.0f)), 1)) return wrapInCycle<Ops>(t);
+    }
     const V phase = t - Ops::floor(t);
     return Ops::keep(phase, (phase >= 0.0f) & (phase < 1.0f));
 }
