@@ -61,7 +61,7 @@ SSE2_HELD_LIMIT = 0.8
 
 
 def targets(t, sse2=False):
-    """(what, ratio, limit, met) for each target."""
+    """(what, ratio, limit, met) for each target whose benchmarks are in the run (a filter may leave some out)."""
     floor = t["BM_FloorKernel"] / 512
     rows = []
     for voices, limit in HELD_LIMITS.items():
@@ -69,9 +69,10 @@ def targets(t, sse2=False):
             if voices != 64:
                 continue
             limit = SSE2_HELD_LIMIT
-        r = t[poly(voices, voices, 512)] / (512 * voices) / floor
-        rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, f"<= {limit}",
-                     r <= limit))
+        if poly(voices, voices, 512) in t:
+            r = t[poly(voices, voices, 512)] / (512 * voices) / floor
+            rows.append((f"poly compute per voice-frame, {voices} voices / floor kernel per frame", r, f"<= {limit}",
+                         r <= limit))
     for voices, limit in ((8, None), (64, None if sse2 else 0.5)):
         name = host(voices, 512, 2)
         if name in t:
@@ -81,12 +82,15 @@ def targets(t, sse2=False):
     if channels(64, 2, 0) in t and channels(64, 2, 1) in t:
         r = t[channels(64, 2, 0)] / t[channels(64, 2, 1)]
         rows.append(("64 voices into 2 kept channels: voice-by-voice time / lane time", r, ">= 1.4", r >= 1.4))
-    r = t[poly(64, 1, 512)] / t[poly(1, 1, 512)] - 1
-    rows.append(("64 created, 1 sounding: added over 1 created, 1 sounding", r, "<= +5 %", r <= 0.05))
-    r = t[host(8, 512, 2)] / t[poly(8, 8, 512)] - 1
-    rows.append(("Zelvo_process, 8 voices, 512 frames, 2 channels: added over compute", r, "<= +10 %", r <= 0.10))
-    r = t["BM_NaiveOscillator"] / t["BM_Oscillator"]
-    rows.append(("naive sinf oscillator time / table oscillator time", r, ">= 3", r >= 3.0))
+    if poly(64, 1, 512) in t and poly(1, 1, 512) in t:
+        r = t[poly(64, 1, 512)] / t[poly(1, 1, 512)] - 1
+        rows.append(("64 created, 1 sounding: added over 1 created, 1 sounding", r, "<= +5 %", r <= 0.05))
+    if host(8, 512, 2) in t and poly(8, 8, 512) in t:
+        r = t[host(8, 512, 2)] / t[poly(8, 8, 512)] - 1
+        rows.append(("Zelvo_process, 8 voices, 512 frames, 2 channels: added over compute", r, "<= +10 %", r <= 0.10))
+    if "BM_NaiveOscillator" in t and "BM_Oscillator" in t:
+        r = t["BM_NaiveOscillator"] / t["BM_Oscillator"]
+        rows.append(("naive sinf oscillator time / table oscillator time", r, ">= 3", r >= 3.0))
     return rows
 
 
@@ -119,11 +123,12 @@ STEADY_LIMIT = 0.05
 
 def print_call_cost(t):
     """The cost of one Zelvo_process call with voices held, against the 1024-frame call of the same run."""
-    if call(8, 1024) not in t:
+    voice_counts = [v for v in (8, 64) if all(call(v, f) in t for f in (1, 16, 1024))]
+    if not voice_counts:
         return
     print(f"{'voices':>6} {'frames':>6} {'ns/call':>10} {'ns/voice-frame':>15} {'call / 1024-frame call':>23} "
           f"{'per voice-frame / 1024':>23}")
-    for voices in (8, 64):
+    for voices in voice_counts:
         whole = t[call(voices, 1024)]
         for frames in (1, 16, 1024):
             ns = t[call(voices, frames)]
@@ -132,7 +137,7 @@ def print_call_cost(t):
             note = f"  (target <= {limit} ns) {'met' if ns <= limit else 'MISSED'}" if limit else ""
             print(f"{voices:>6} {frames:>6} {ns:>10.0f} {per:>15.3f} {ns / whole:>23.4f} "
                   f"{per / (whole / (voices * 1024)):>23.2f}{note}")
-    if "BM_NaiveOscillator" in t:
+    if "BM_NaiveOscillator" in t and 64 in voice_counts:
         r = t[call(64, 1024)] / (64 * 1024) / (t["BM_NaiveOscillator"] / 512)
         print_rows([("Zelvo_process per voice-frame, 64 voices, 1024 frames, 2 channels / naive oscillator per frame",
                      r, f"<= {STEADY_LIMIT}", r <= STEADY_LIMIT)])
