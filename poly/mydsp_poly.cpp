@@ -172,6 +172,7 @@ void mydsp_poly::init(int sampleRate)
     if (groupProcessor) groupProcessor->init(sampleRate);
     panicZone = 0.0f;
     for (dsp_voice* voice : voiceTable) voice->init(sampleRate);
+    if (voiceLanes) voiceLanes->resetAll();
 }
 
 void mydsp_poly::instanceInit(int sampleRate)
@@ -186,6 +187,7 @@ void mydsp_poly::instanceConstants(int sampleRate)
     innerDsp->instanceConstants(sampleRate);
     if (groupProcessor) groupProcessor->instanceConstants(sampleRate);
     for (dsp_voice* voice : voiceTable) voice->instanceConstants(sampleRate);
+    if (voiceLanes) voiceLanes->resetAll();
 }
 
 void mydsp_poly::instanceResetUserInterface()
@@ -201,6 +203,7 @@ void mydsp_poly::instanceClear()
     innerDsp->instanceClear();
     if (groupProcessor) groupProcessor->instanceClear();
     for (dsp_voice* voice : voiceTable) voice->instanceClear();
+    if (voiceLanes) voiceLanes->resetAll();
 }
 
 dsp* mydsp_poly::clone()
@@ -249,7 +252,11 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     // cleared first, as they always were.
     bool summing = false;
     if (lanesOn && voiceLanes) {
-        const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels, manageVoices);
+        if (rosterChanged) {
+            voiceLanes->listVoices(manageVoices);
+            rosterChanged = false;
+        }
+        const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels);
         for (int i = 0; i < inLanes && settling; i++) {
             settleVoice(voiceTable[voiceLanes->listedVoice(i)], voiceLanes->renderedPeak(i));
         }
@@ -260,6 +267,7 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
                         summing);
         }
     } else {
+        if (voiceLanes) voiceLanes->resetAll();
         summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
         for (dsp_voice* voice : voiceTable) {
@@ -293,6 +301,7 @@ void mydsp_poly::settleVoice(dsp_voice* voice, float peak)
     voice->peakLevel = peak;
     if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
         voice->currentNote = kVoiceFree;
+        rosterChanged = true;
     }
 }
 
@@ -300,9 +309,11 @@ int mydsp_poly::claimVoice(int index)
 {
     dsp_voice* voice = voiceTable[index];
     voice->instanceClear();
+    if (voiceLanes) voiceLanes->voiceReset(index);
     voice->voiceDate = currentDate;
     currentDate++;
     voice->currentNote = 0;
+    rosterChanged = true;
     return index;
 }
 

@@ -1,10 +1,3 @@
-#include "poly/voice_lanes.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <typeinfo>
-
-#include "dsp/frame_runs.h"
 #include "dsp/render_path.h"
 
 #ifdef ZELVO_AVX2_COPY
@@ -13,6 +6,13 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+#include "poly/voice_lanes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <typeinfo>
+
+#include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
 #include "poly/lane_render.h"
 
@@ -71,18 +71,18 @@ struct Lanes8 : oscillator::VectorLanes<Frames8, Bits8, Lanes8> {
     }
 };
 
-__attribute__((target("avx2"))) void renderLanesAvx2(mydsp* const* oscillators, int voices, int count,
+__attribute__((target("avx2"))) void renderLanesAvx2(LaneStates& states, int voices, int count,
                                                               float* const* in, float* const* out, int channels,
                                                               const lanes::Largest& largest, float* peaks)
 {
-    lanes::render<Lanes8>(oscillators, voices, count, in, out, channels, largest, peaks);
+    lanes::render<Lanes8>(states, voices, count, in, out, channels, largest, peaks);
 }
 #endif
 
-void renderLanesBaseline(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
+void renderLanesBaseline(LaneStates& states, int voices, int count, float* const* in, float* const* out,
                          int channels, const lanes::Largest& largest, float* peaks)
 {
-    lanes::render<oscillator::Lanes4>(oscillators, voices, count, in, out, channels, largest, peaks);
+    lanes::render<oscillator::Lanes4>(states, voices, count, in, out, channels, largest, peaks);
 }
 
 }  // namespace
@@ -98,10 +98,43 @@ std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>&
 }
 
 VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames)
-    : voices(voices), renderedOscillators(voices.size()), voiceIndex(voices.size()), peaks(voices.size()),
+    : voices(voices), voiceIndex(voices.size()), slotOscillators(voices.size()), slotOf(voices.size(), -1),
+      slotCurrent(voices.size(), 0), states(static_cast<int>(voices.size())),
+      relisted(static_cast<int>(voices.size())), peaks(voices.size()),
       largestInputs(2 * static_cast<size_t>(maxFrames)), maxFrames(maxFrames)
 {
     for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
+}
+
+void VoiceLanes::listVoices(bool onlySounding)
+{
+    // Both lists are in voice order; a voice listed before keeps its state,
+    // moved to its new slot.
+    int slot = 0;
+    for (size_t v = 0; v < voices.size(); v++) {
+        if (onlySounding && voices[v]->currentNote == kVoiceFree) {
+            slotOf[v] = -1;
+            slotCurrent[v] = 0;
+            continue;
+        }
+        if (slotOf[v] >= 0 && slotCurrent[v]) relisted.copySlot(slot, states, slotOf[v]);
+        slotOf[v] = slot;
+        voiceIndex[slot] = static_cast<int>(v);
+        slotOscillators[slot] = oscillators[v];
+        slot++;
+    }
+    std::swap(states, relisted);
+    listed = slot;
+}
+
+void VoiceLanes::voiceReset(int voice)
+{
+    slotCurrent[voice] = 0;
+}
+
+void VoiceLanes::resetAll()
+{
+    std::fill(slotCurrent.begin(), slotCurrent.end(), 0);
 }
 
 namespace {
@@ -124,22 +157,40 @@ bool fitsLanes(int count, float* const* inputs, int inputCount, float* const* ou
 
 }  // namespace
 
-int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* const* outputs, int channels,
-                       bool onlySounding)
+void VoiceLanes::startBlock(int rendered)
 {
-    listed = 0;
-    for (size_t v = 0; v < voices.size(); v++) {
-        if (onlySounding && voices[v]->currentNote == kVoiceFree) continue;
-        renderedOscillators[listed] = oscillators[v];
-        voiceIndex[listed] = static_cast<int>(v);
-        listed++;
+    for (int i = 0; i < rendered; i++) {
+        mydsp* oscillator = slotOscillators[i];
+        const int voice = voiceIndex[i];
+        if (slotCurrent[voice]) {
+            states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(oscillator->freqZone));
+        } else {
+            states.set(i, oscillator->startChain());
+            slotCurrent[voice] = 1;
+        }
     }
+}
+
+void VoiceLanes::endBlock(int rendered)
+{
+    for (int i = 0; i < rendered; i++) slotOscillators[i]->keepChain(states.get(i));
+}
+
+int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
+{
     const int lanes = ZELVO_RENDER_COPY(oscillator::Lanes4::kLanes, Lanes8::kLanes);
     const int partial = listed % lanes;
     const int rendered = count == 1 || 2 * partial >= lanes ? listed : listed - partial;
-    if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) return 0;
+    if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) {
+        resetAll();
+        return 0;
+    }
+    startBlock(rendered);
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     const lanes::Largest largest = {largestInputs.data(), largestInputs.data() + maxFrames};
-    renderLanes(renderedOscillators.data(), rendered, count, inputs, outputs, channels, largest, peaks.data());
+    renderLanes(states, rendered, count, inputs, outputs, channels, largest, peaks.data());
+    endBlock(rendered);
+    // The voices left are rendered by their processors.
+    for (int i = rendered; i < listed; i++) slotCurrent[voiceIndex[i]] = 0;
     return rendered;
 }
