@@ -41,6 +41,20 @@ public:
         fields[kFreqTarget][slot] = freqTarget;
     }
 
+    // The controls a slot's targets were worked out from, as they were read.
+    void setControls(int slot, float volume, float freq)
+    {
+        fields[kVolume][slot] = volume;
+        fields[kFreqControl][slot] = freq;
+    }
+
+    // Whether the controls hold the very bits the slot's targets came from.
+    bool sameControls(int slot, float volume, float freq) const
+    {
+        return oscillator::OneLane::sameBits(volume, fields[kVolume][slot]) &&
+               oscillator::OneLane::sameBits(freq, fields[kFreqControl][slot]);
+    }
+
     void copySlot(int to, const LaneStates& from, int slot)
     {
         for (int f = 0; f < kFields; f++) fields[f][to] = from.fields[f][slot];
@@ -97,6 +111,6 @@ public:
     }
 
 private:
-    enum Field { kGain, kFreq, kPhase, kGainTarget, kFreqTarget, kPeriod, kFields };
+    enum Field { kGain, kFreq, kPhase, kGainTarget, kFreqTarget, kPeriod, kVolume, kFreqControl, kFields };
     std::vector<float> fields[kFields];
 };

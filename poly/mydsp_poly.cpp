@@ -168,11 +168,11 @@ void mydsp_poly::buildUserInterface(UI* ui)
 
 void mydsp_poly::init(int sampleRate)
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->init(sampleRate);
     if (groupProcessor) groupProcessor->init(sampleRate);
     panicZone = 0.0f;
     for (dsp_voice* voice : voiceTable) voice->init(sampleRate);
-    if (voiceLanes) voiceLanes->resetAll();
 }
 
 void mydsp_poly::instanceInit(int sampleRate)
@@ -184,10 +184,10 @@ void mydsp_poly::instanceInit(int sampleRate)
 
 void mydsp_poly::instanceConstants(int sampleRate)
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->instanceConstants(sampleRate);
     if (groupProcessor) groupProcessor->instanceConstants(sampleRate);
     for (dsp_voice* voice : voiceTable) voice->instanceConstants(sampleRate);
-    if (voiceLanes) voiceLanes->resetAll();
 }
 
 void mydsp_poly::instanceResetUserInterface()
@@ -200,10 +200,10 @@ void mydsp_poly::instanceResetUserInterface()
 
 void mydsp_poly::instanceClear()
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->instanceClear();
     if (groupProcessor) groupProcessor->instanceClear();
     for (dsp_voice* voice : voiceTable) voice->instanceClear();
-    if (voiceLanes) voiceLanes->resetAll();
 }
 
 dsp* mydsp_poly::clone()
@@ -231,6 +231,11 @@ void mydsp_poly::computeChannels(int count, float** inputs, float** outputs, int
         for (size_t j = 0; j < sliceOutputs.size(); j++) sliceOutputs[j] = outputs[j] + offset;
         renderBlock(frames, sliceInputs.data(), sliceOutputs.data(), channels);
     }
+}
+
+void mydsp_poly::syncVoiceStates()
+{
+    if (voiceLanes) voiceLanes->syncProcessors();
 }
 
 void mydsp_poly::compute(double /*date*/, int count, float** inputs, float** outputs)
@@ -267,7 +272,7 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
                         summing);
         }
     } else {
-        if (voiceLanes) voiceLanes->resetAll();
+        if (voiceLanes) voiceLanes->returnStates();
         summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
         for (dsp_voice* voice : voiceTable) {

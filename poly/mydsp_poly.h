@@ -49,6 +49,11 @@ public:
     // voice by voice. Off renders every block voice by voice.
     void useVoiceLanes(bool on) { lanesOn = on; }
     bool hasVoiceLanes() const { return voiceLanes != nullptr; }
+    // The lanes keep the oscillator states of the voices they render from
+    // block to block, not in each voice's processor: this brings every
+    // processor up to date, for a reader of its state between blocks. Notes,
+    // controls and peaks are always up to date.
+    void syncVoiceStates();
 
     void setGroup(bool group) override { groupMode = group; }
     bool getGroup() override { return groupMode; }

@@ -109,22 +109,36 @@ VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames)
 void VoiceLanes::listVoices(bool onlySounding)
 {
     // Both lists are in voice order; a voice listed before keeps its state,
-    // moved to its new slot.
+    // moved to its new slot, and a voice leaving the list takes its state
+    // with it.
     int slot = 0;
     for (size_t v = 0; v < voices.size(); v++) {
+        const int old = slotOf[v];
+        const bool held = old >= 0 && slotCurrent[v];
         if (onlySounding && voices[v]->currentNote == kVoiceFree) {
+            if (held) keepInProcessor(old);
             slotOf[v] = -1;
             slotCurrent[v] = 0;
             continue;
         }
-        if (slotOf[v] >= 0 && slotCurrent[v]) relisted.copySlot(slot, states, slotOf[v]);
+        if (held) relisted.copySlot(slot, states, old);
         slotOf[v] = slot;
-        voiceIndex[slot] = static_cast<int>(v);
-        slotOscillators[slot] = oscillators[v];
         slot++;
+    }
+    // The slot arrays are rewritten only now: a voice leaving the list above
+    // found its processor through its old slot.
+    for (size_t v = 0; v < voices.size(); v++) {
+        if (slotOf[v] < 0) continue;
+        voiceIndex[slotOf[v]] = static_cast<int>(v);
+        slotOscillators[slotOf[v]] = oscillators[v];
     }
     std::swap(states, relisted);
     listed = slot;
+}
+
+void VoiceLanes::keepInProcessor(int slot)
+{
+    slotOscillators[slot]->keepChain(states.get(slot));
 }
 
 void VoiceLanes::voiceReset(int voice)
@@ -132,9 +146,25 @@ void VoiceLanes::voiceReset(int voice)
     slotCurrent[voice] = 0;
 }
 
-void VoiceLanes::resetAll()
+void VoiceLanes::handBack(int from)
 {
-    std::fill(slotCurrent.begin(), slotCurrent.end(), 0);
+    for (int i = from; i < listed; i++) {
+        unsigned char& current = slotCurrent[voiceIndex[i]];
+        if (current) keepInProcessor(i);
+        current = 0;
+    }
+}
+
+void VoiceLanes::returnStates()
+{
+    handBack(0);
+}
+
+void VoiceLanes::syncProcessors()
+{
+    for (int i = 0; i < listed; i++) {
+        if (slotCurrent[voiceIndex[i]]) keepInProcessor(i);
+    }
 }
 
 namespace {
@@ -161,19 +191,18 @@ void VoiceLanes::startBlock(int rendered)
 {
     for (int i = 0; i < rendered; i++) {
         mydsp* oscillator = slotOscillators[i];
-        const int voice = voiceIndex[i];
-        if (slotCurrent[voice]) {
-            states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(oscillator->freqZone));
-        } else {
+        unsigned char& current = slotCurrent[voiceIndex[i]];
+        const float volume = oscillator->volumeZone;
+        const float freq = oscillator->freqZone;
+        if (!current) {
             states.set(i, oscillator->startChain());
-            slotCurrent[voice] = 1;
+            states.setControls(i, volume, freq);
+            current = 1;
+        } else if (!states.sameControls(i, volume, freq)) {
+            states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(freq));
+            states.setControls(i, volume, freq);
         }
     }
-}
-
-void VoiceLanes::endBlock(int rendered)
-{
-    for (int i = 0; i < rendered; i++) slotOscillators[i]->keepChain(states.get(i));
 }
 
 int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
@@ -182,15 +211,14 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     const int partial = listed % lanes;
     const int rendered = count == 1 || 2 * partial >= lanes ? listed : listed - partial;
     if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) {
-        resetAll();
+        returnStates();
         return 0;
     }
     startBlock(rendered);
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     const lanes::Largest largest = {largestInputs.data(), largestInputs.data() + maxFrames};
     renderLanes(states, rendered, count, inputs, outputs, channels, largest, peaks.data());
-    endBlock(rendered);
     // The voices left are rendered by their processors.
-    for (int i = rendered; i < listed; i++) slotCurrent[voiceIndex[i]] = 0;
+    handBack(rendered);
     return rendered;
 }

@@ -15,10 +15,10 @@ class mydsp;
 //
 // The listed voices' oscillator states stay in the lanes' layout from block
 // to block (LaneStates), so a block moves no voice's state in or out of its
-// processor to render it. Each block still reads every rendered voice's
-// controls, which any writer may change between blocks, and leaves each
-// processor with the state it ended in, so nothing outside the lanes ever
-// sees a state older than the last block.
+// processor to render it: a voice's processor is brought up to date only when
+// something else needs its state (the voice rendered on its own, leaving the
+// list, syncProcessors). Each block still reads every rendered voice's
+// controls, which any writer may change between blocks.
 class VoiceLanes {
 public:
     // Lanes for these voices and blocks of up to maxFrames frames, or none
@@ -32,11 +32,15 @@ public:
     void listVoices(bool onlySounding);
 
     // The processor of this voice was set afresh (a new note): its next block
-    // starts from the processor's state.
+    // starts from the processor's state, and what the lanes held is dropped.
     void voiceReset(int voice);
-    // The same for every voice: their processors were set afresh or rendered
-    // outside the lanes.
-    void resetAll();
+    // Every voice's processor takes its state back from the lanes, and later
+    // blocks start from the processors' states: run it before anything sets
+    // or renders the processors themselves.
+    void returnStates();
+    // Copies the states the lanes hold into the voices' processors, for a
+    // reader of those states; the lanes keep rendering from their own.
+    void syncProcessors();
 
     // Renders the first of the listed voices in lanes, reading inputs
     // [0, channels) and writing outputs [0, channels), not adding to them.
@@ -61,8 +65,9 @@ private:
     // Each rendered slot's targets from its voice's controls, or its whole
     // state from the processor where the slot does not hold it.
     void startBlock(int rendered);
-    // Each rendered voice's processor keeps the state its slot ended with.
-    void endBlock(int rendered);
+    // Slots [from, listed) hand their states back to their processors.
+    void handBack(int from);
+    void keepInProcessor(int slot);
 
     const std::vector<dsp_voice*>& voices;
     std::vector<mydsp*> oscillators;  // each voice's processor, in voice order

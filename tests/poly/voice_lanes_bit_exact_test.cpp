@@ -258,6 +258,73 @@ TEST(VoiceLanesLayouts, outputs_sharing_memory_render_as_with_the_lanes_off)
     }
 }
 
+// The lanes keep the states of the voices they render between blocks; a
+// voice's processor takes its state back whenever something else takes the
+// voice over. Each event falls between blocks rendered without a look at the
+// states, the last two of them silent, which frees every released voice;
+// afterwards the free voices, which the lanes no longer list, must hold their
+// state in their processors before anyone syncs them.
+struct HandOverCase {
+    const char* name;
+    void (*event)(mydsp_poly& poly);
+    bool frees;
+};
+
+std::ostream& operator<<(std::ostream& out, const HandOverCase& c)
+{
+    return out << c.name;
+}
+
+class VoiceLanesHandOver : public testing::TestWithParam<HandOverCase> {};
+
+TEST_P(VoiceLanesHandOver, a_voice_taken_out_of_the_lanes_carries_the_state_the_lanes_left)
+{
+    constexpr int kVoices = 12;
+    constexpr int kFrames = 32;
+    Session session(kVoices, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < kVoices; v++) poly.keyOn(0, 40 + 3 * v, 100);
+    });
+    NoiseSource noise(5u);
+    for (int block = 0; block < 6; block++) {
+        SCOPED_TRACE(block);
+        if (block == 3) session.both(GetParam().event);
+        PlanarBlock input(6, kFrames);
+        if (block < 4) fillInput(input, noise, false);
+        PlanarBlock fromLanes(6, kFrames);
+        PlanarBlock fromVoices(6, kFrames);
+        session.lanes.compute(kFrames, input.channels(), fromLanes.channels());
+        session.perVoice.compute(kFrames, input.channels(), fromVoices.channels());
+        ASSERT_EQ(firstDifferenceIn(fromLanes, fromVoices, 6), "");
+    }
+    int freed = 0;
+    for (int v = 0; v < kVoices; v++) {
+        if (session.lanes.voiceTable[v]->currentNote != kVoiceFree) continue;
+        freed++;
+        const mydsp& a = oscillatorOf(session.lanes, v);
+        const mydsp& e = oscillatorOf(session.perVoice, v);
+        EXPECT_EQ(floatBits(a.gainState[1]), floatBits(e.gainState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(a.freqState[1]), floatBits(e.freqState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(a.phaseState[1]), floatBits(e.phaseState[1])) << "voice " << v;
+    }
+    EXPECT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+    EXPECT_EQ(freed > 0, GetParam().frees);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, VoiceLanesHandOver,
+    testing::Values(HandOverCase{"panic", [](mydsp_poly& poly) { mydsp_poly::panic(1.0f, &poly); }, true},
+                    HandOverCase{"silenced_releases",
+                                 [](mydsp_poly& poly) {
+                                     for (int v = 0; v < 12; v += 2) poly.keyOff(0, 40 + 3 * v, 0);
+                                 },
+                                 true},
+                    HandOverCase{"lanes_turned_off", [](mydsp_poly& poly) { poly.useVoiceLanes(false); }, false},
+                    HandOverCase{"new_rate", [](mydsp_poly& poly) { poly.instanceConstants(44100); }, false},
+                    HandOverCase{"cleared", [](mydsp_poly& poly) { poly.instanceClear(); }, false},
+                    HandOverCase{"initialised", [](mydsp_poly& poly) { poly.init(22050); }, false}),
+    [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+
 TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
 {
     mydsp_poly poly(new mydsp(), 21, true, true);
