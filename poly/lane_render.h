@@ -19,6 +19,7 @@
 #include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
 #include "generated/oscillator_step.h"
+#include "poly/lane_frame.h"
 #include "poly/lane_states.h"
 
 namespace lanes {
@@ -226,6 +227,10 @@ ZELVO_INLINE void render(LaneStates& states, int voices, int count, float* const
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
+    if (count == 1) {
+        renderOneFrame<Ops>(states, voices, in, out, channels, peaks);
+        return;
+    }
     findLargest<Ops>(in, count, channels, largest.gainFirst, largest.inputFirst);
     for (int base = 0; base < voices; base += L) {
         const int used = std::min(L, voices - base);

@@ -55,6 +55,10 @@ public:
                oscillator::OneLane::sameBits(freq, fields[kFreqControl][slot]);
     }
 
+    // Each slot's peak over the block rendered last, written by the lanes.
+    float* peaks() { return fields[kPeak].data(); }
+    float peak(int slot) const { return fields[kPeak][slot]; }
+
     void copySlot(int to, const LaneStates& from, int slot)
     {
         for (int f = 0; f < kFields; f++) fields[f][to] = from.fields[f][slot];
@@ -111,6 +115,6 @@ public:
     }
 
 private:
-    enum Field { kGain, kFreq, kPhase, kGainTarget, kFreqTarget, kPeriod, kVolume, kFreqControl, kFields };
+    enum Field { kGain, kFreq, kPhase, kGainTarget, kFreqTarget, kPeriod, kVolume, kFreqControl, kPeak, kFields };
     std::vector<float> fields[kFields];
 };

@@ -83,6 +83,12 @@ float mixChannelBaseline(int count, const float* voice, float* output, bool firs
                  : mixRuns<false, Frames4, Bits4>(count, voice, output);
 }
 
+// A releasing voice whose block peaked at this is handed back.
+bool isSilent(float peak)
+{
+    return !(static_cast<double>(peak) >= kSilenceThreshold);
+}
+
 void clearChannels(int count, float** outputs, int channels)
 {
     for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
@@ -124,7 +130,7 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
         sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
         sliceOutputs.assign(mixBuffers.size(), nullptr);
         if (!voiceTable.empty()) buildGroupControls();
-        voiceLanes = VoiceLanes::forVoices(voiceTable, kMixBufferFrames);
+        voiceLanes = VoiceLanes::forVoices(voiceTable, kMixBufferFrames, manageVoices);
     } catch (...) {
         releaseMixBuffers();
         throw;
@@ -262,8 +268,9 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
             rosterChanged = false;
         }
         const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels);
+        // The lanes keep these voices' peak levels.
         for (int i = 0; i < inLanes && settling; i++) {
-            settleVoice(voiceTable[voiceLanes->listedVoice(i)], voiceLanes->renderedPeak(i));
+            if (isSilent(voiceLanes->renderedPeak(i))) freeIfReleasing(voiceTable[voiceLanes->listedVoice(i)]);
         }
         summing = inLanes > 0 || sharesMemory(count, inputs, getNumInputs(), outputs, channels);
         if (summing && inLanes == 0) clearChannels(count, outputs, channels);
@@ -304,10 +311,14 @@ void mydsp_poly::renderVoice(dsp_voice* voice, int count, float** inputs, float*
 void mydsp_poly::settleVoice(dsp_voice* voice, float peak)
 {
     voice->peakLevel = peak;
-    if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
-        voice->currentNote = kVoiceFree;
-        rosterChanged = true;
-    }
+    if (isSilent(peak)) freeIfReleasing(voice);
+}
+
+void mydsp_poly::freeIfReleasing(dsp_voice* voice)
+{
+    if (voice->currentNote != kVoiceReleasing) return;
+    voice->currentNote = kVoiceFree;
+    rosterChanged = true;
 }
 
 int mydsp_poly::claimVoice(int index)

@@ -49,10 +49,10 @@ public:
     // voice by voice. Off renders every block voice by voice.
     void useVoiceLanes(bool on) { lanesOn = on; }
     bool hasVoiceLanes() const { return voiceLanes != nullptr; }
-    // The lanes keep the oscillator states of the voices they render from
-    // block to block, not in each voice's processor: this brings every
-    // processor up to date, for a reader of its state between blocks. Notes,
-    // controls and peaks are always up to date.
+    // The lanes keep the oscillator states and peak levels of the voices they
+    // render from block to block, not in each voice: this brings every voice
+    // and its processor up to date, for a reader of them between blocks.
+    // Notes and controls are always up to date.
     void syncVoiceStates();
 
     void setGroup(bool group) override { groupMode = group; }
@@ -102,6 +102,7 @@ private:
     void renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels, bool settling,
                      bool& summing);
     void settleVoice(dsp_voice* voice, float peak);
+    void freeIfReleasing(dsp_voice* voice);
     void releaseMixBuffers();
 
     // Channel pointers offset into the caller's buffers while a long block is

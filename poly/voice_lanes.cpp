@@ -87,21 +87,22 @@ void renderLanesBaseline(LaneStates& states, int voices, int count, float* const
 
 }  // namespace
 
-std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices, int maxFrames)
+std::unique_ptr<VoiceLanes> VoiceLanes::forVoices(const std::vector<dsp_voice*>& voices, int maxFrames,
+                                                  bool keepsPeaks)
 {
     for (dsp_voice* voice : voices) {
         // The lanes run the oscillator's own steps: any other processor, even
         // one derived from it, renders voice by voice.
         if (voice->innerDsp == nullptr || typeid(*voice->innerDsp) != typeid(mydsp)) return nullptr;
     }
-    return std::unique_ptr<VoiceLanes>(new VoiceLanes(voices, maxFrames));
+    return std::unique_ptr<VoiceLanes>(new VoiceLanes(voices, maxFrames, keepsPeaks));
 }
 
-VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames)
+VoiceLanes::VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames, bool keepsPeaks)
     : voices(voices), voiceIndex(voices.size()), slotOscillators(voices.size()), slotOf(voices.size(), -1),
       slotCurrent(voices.size(), 0), states(static_cast<int>(voices.size())),
-      relisted(static_cast<int>(voices.size())), peaks(voices.size()),
-      largestInputs(2 * static_cast<size_t>(maxFrames)), maxFrames(maxFrames)
+      relisted(static_cast<int>(voices.size())),
+      largestInputs(2 * static_cast<size_t>(maxFrames)), maxFrames(maxFrames), keepsPeaks(keepsPeaks)
 {
     for (dsp_voice* voice : voices) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
 }
@@ -139,6 +140,7 @@ void VoiceLanes::listVoices(bool onlySounding)
 void VoiceLanes::keepInProcessor(int slot)
 {
     slotOscillators[slot]->keepChain(states.get(slot));
+    if (keepsPeaks) voices[voiceIndex[slot]]->peakLevel = states.peak(slot);
 }
 
 void VoiceLanes::voiceReset(int voice)
@@ -217,7 +219,7 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     startBlock(rendered);
     const auto renderLanes = ZELVO_RENDER_COPY(renderLanesBaseline, renderLanesAvx2);
     const lanes::Largest largest = {largestInputs.data(), largestInputs.data() + maxFrames};
-    renderLanes(states, rendered, count, inputs, outputs, channels, largest, peaks.data());
+    renderLanes(states, rendered, count, inputs, outputs, channels, largest, states.peaks());
     // The voices left are rendered by their processors.
     handBack(rendered);
     return rendered;

@@ -17,13 +17,15 @@ class mydsp;
 // to block (LaneStates), so a block moves no voice's state in or out of its
 // processor to render it: a voice's processor is brought up to date only when
 // something else needs its state (the voice rendered on its own, leaving the
-// list, syncProcessors). Each block still reads every rendered voice's
+// list, syncProcessors), and so is its peak level. Each block still reads every rendered voice's
 // controls, which any writer may change between blocks.
 class VoiceLanes {
 public:
     // Lanes for these voices and blocks of up to maxFrames frames, or none
-    // when a voice plays another processor.
-    static std::unique_ptr<VoiceLanes> forVoices(const std::vector<dsp_voice*>& voices, int maxFrames);
+    // when a voice plays another processor. With keepsPeaks, a block's peaks
+    // are its voices' peak levels, which the lanes hand back with the states.
+    static std::unique_ptr<VoiceLanes> forVoices(const std::vector<dsp_voice*>& voices, int maxFrames,
+                                                 bool keepsPeaks);
 
     // Lists the voices to render, those that are not free (all voices when
     // onlySounding is false), in voice order in listedVoice(). The list is
@@ -38,7 +40,7 @@ public:
     // blocks start from the processors' states: run it before anything sets
     // or renders the processors themselves.
     void returnStates();
-    // Copies the states the lanes hold into the voices' processors, for a
+    // Copies the states (and peaks) the lanes hold into the voices, for a
     // reader of those states; the lanes keep rendering from their own.
     void syncProcessors();
 
@@ -57,10 +59,10 @@ public:
 
     int listedCount() const { return listed; }
     int listedVoice(int i) const { return voiceIndex[i]; }
-    float renderedPeak(int i) const { return peaks[i]; }
+    float renderedPeak(int i) const { return states.peak(i); }
 
 private:
-    VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames);
+    VoiceLanes(const std::vector<dsp_voice*>& voices, int maxFrames, bool keepsPeaks);
 
     // Each rendered slot's targets from its voice's controls, or its whole
     // state from the processor where the slot does not hold it.
@@ -80,9 +82,9 @@ private:
     std::vector<unsigned char> slotCurrent;
     LaneStates states;
     LaneStates relisted;  // where listVoices builds the next list's states
-    std::vector<float> peaks;
     // Per frame the largest input of each operand order, for the peaks.
     std::vector<float> largestInputs;
     int maxFrames;
+    bool keepsPeaks;
     int listed = 0;
 };

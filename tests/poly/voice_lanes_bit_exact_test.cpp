@@ -306,6 +306,8 @@ TEST_P(VoiceLanesHandOver, a_voice_taken_out_of_the_lanes_carries_the_state_the_
         EXPECT_EQ(floatBits(a.gainState[1]), floatBits(e.gainState[1])) << "voice " << v;
         EXPECT_EQ(floatBits(a.freqState[1]), floatBits(e.freqState[1])) << "voice " << v;
         EXPECT_EQ(floatBits(a.phaseState[1]), floatBits(e.phaseState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(session.lanes.voiceTable[v]->peakLevel), floatBits(session.perVoice.voiceTable[v]->peakLevel))
+            << "voice " << v;
     }
     EXPECT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
     EXPECT_EQ(freed > 0, GetParam().frees);
@@ -455,6 +457,7 @@ TEST_P(VoiceLanesScore, the_mix_is_each_sounding_voice_from_its_formulas_added_i
             }
         }
         ASSERT_EQ(firstDifferenceIn(output, expected, 6), "");
+        poly.syncVoiceStates();
         for (int v = 0; v < voices; v++) {
             const dsp_voice& voice = *poly.voiceTable[v];
             ASSERT_EQ(voice.currentNote == kVoiceFree, score[v].state == kVoiceFree) << "voice " << v;
