@@ -15,46 +15,48 @@
 
 namespace lanes {
 
+// The voices are taken a batch of groups at a time: first every group's
+// products, which depend on nothing but the group's own state, then the
+// sums, one chain of additions per channel, so the groups' lookups overlap
+// instead of waiting on the sums.
 template <typename Ops, int channels>
 ZELVO_INLINE void renderOneFrame(LaneStates& states, int voices, float* const* in, float* const* out, float* peaks)
 {
     using V = typename Ops::V;
     using B = typename Ops::B;
     constexpr int L = Ops::kLanes;
-    V x[channels > 0 ? channels : 1];
+    constexpr int kBatch = 64;
+    constexpr int kChannels = channels > 0 ? channels : 1;
+    V x[kChannels];
     // +0 + p is what the first voice writes into an output that holds nothing.
-    float mixed[channels > 0 ? channels : 1] = {};
+    float mixed[kChannels] = {};
 #pragma GCC unroll 6
     for (int c = 0; c < channels; c++) x[c] = V{} + in[c][0];
-    for (int base = 0; base < voices; base += L) {
-        const int used = std::min(L, voices - base);
-        oscillator::Chain<V> group;
-        states.load<Ops>(group, base, used);
-        oscillator::step<Ops, false, false>(group);
-        const V s = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
-        V p[channels > 0 ? channels : 1];
-        // Each lane's peak over the channels; a NaN never wins.
-        V peak = {};
+    for (int batch = 0; batch < voices; batch += kBatch) {
+        const int end = std::min(voices, batch + kBatch);
+        float products[kChannels][kBatch];
+        for (int base = batch; base < end; base += L) {
+            const int used = std::min(L, end - base);
+            oscillator::Chain<V> group;
+            states.load<Ops>(group, base, used);
+            oscillator::step<Ops, false, false>(group);
+            const V s = oscillator::sine<Ops>(mydsp::sineTable, group.phase);
+            // Each lane's peak over the channels; a NaN never wins.
+            V peak = {};
 #pragma GCC unroll 6
-        for (int c = 0; c < channels; c++) {
-            p[c] = oscillator::channelProduct(c, group.gain, x[c], s);
-            const V magnitude = oscillator::bitsAnd(p[c], B{} + 0x7fffffff);
-            peak = magnitude > peak ? magnitude : peak;
-        }
-        if (used == L) {
-#pragma GCC unroll 8
-            for (int v = 0; v < L; v++) {
-#pragma GCC unroll 6
-                for (int c = 0; c < channels; c++) mixed[c] = mixed[c] + p[c][v];
+            for (int c = 0; c < channels; c++) {
+                const V p = oscillator::channelProduct(c, group.gain, x[c], s);
+                storeFrames(products[c] + (base - batch), p);
+                const V magnitude = oscillator::bitsAnd(p, B{} + 0x7fffffff);
+                peak = magnitude > peak ? magnitude : peak;
             }
-        } else {
-            for (int v = 0; v < used; v++) {
-#pragma GCC unroll 6
-                for (int c = 0; c < channels; c++) mixed[c] = mixed[c] + p[c][v];
-            }
+            storeFrames(peaks + base, peak);
+            states.store(group, base, used);
         }
-        storeFrames(peaks + base, peak);
-        states.store(group, base, used);
+        for (int v = 0; v < end - batch; v++) {
+#pragma GCC unroll 6
+            for (int c = 0; c < channels; c++) mixed[c] = mixed[c] + products[c][v];
+        }
     }
 #pragma GCC unroll 6
     for (int c = 0; c < channels; c++) out[c][0] = mixed[c];

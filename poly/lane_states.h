@@ -51,7 +51,7 @@ public:
     // Whether the controls hold the very bits the slot's targets came from.
     bool sameControls(int slot, float volume, float freq) const
     {
-        return oscillator::OneLane::sameBits(volume, fields[kVolume][slot]) &&
+        return oscillator::OneLane::sameBits(volume, fields[kVolume][slot]) &
                oscillator::OneLane::sameBits(freq, fields[kFreqControl][slot]);
     }
 

@@ -123,6 +123,7 @@ void VoiceLanes::listVoices(bool onlySounding)
             continue;
         }
         if (held) relisted.copySlot(slot, states, old);
+        allHeld = allHeld && held;
         slotOf[v] = slot;
         slot++;
     }
@@ -146,6 +147,7 @@ void VoiceLanes::keepInProcessor(int slot)
 void VoiceLanes::voiceReset(int voice)
 {
     slotCurrent[voice] = 0;
+    allHeld = false;
 }
 
 void VoiceLanes::handBack(int from)
@@ -155,6 +157,7 @@ void VoiceLanes::handBack(int from)
         if (current) keepInProcessor(i);
         current = 0;
     }
+    allHeld = allHeld && from >= listed;
 }
 
 void VoiceLanes::returnStates()
@@ -191,19 +194,30 @@ bool fitsLanes(int count, float* const* inputs, int inputCount, float* const* ou
 
 void VoiceLanes::startBlock(int rendered)
 {
+    if (!allHeld) {
+        for (int i = 0; i < rendered; i++) {
+            unsigned char& current = slotCurrent[voiceIndex[i]];
+            if (current) continue;
+            mydsp* oscillator = slotOscillators[i];
+            states.set(i, oscillator->startChain());
+            states.setControls(i, oscillator->volumeZone, oscillator->freqZone);
+            current = 1;
+        }
+    }
+    // Controls seldom change: one pass finds whether any did.
+    bool same = true;
+    for (int i = 0; i < rendered; i++) {
+        const mydsp* oscillator = slotOscillators[i];
+        same &= states.sameControls(i, oscillator->volumeZone, oscillator->freqZone);
+    }
+    if (same) return;
     for (int i = 0; i < rendered; i++) {
         mydsp* oscillator = slotOscillators[i];
-        unsigned char& current = slotCurrent[voiceIndex[i]];
         const float volume = oscillator->volumeZone;
         const float freq = oscillator->freqZone;
-        if (!current) {
-            states.set(i, oscillator->startChain());
-            states.setControls(i, volume, freq);
-            current = 1;
-        } else if (!states.sameControls(i, volume, freq)) {
-            states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(freq));
-            states.setControls(i, volume, freq);
-        }
+        if (states.sameControls(i, volume, freq)) continue;
+        states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(freq));
+        states.setControls(i, volume, freq);
     }
 }
 
@@ -222,5 +236,6 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     renderLanes(states, rendered, count, inputs, outputs, channels, largest, states.peaks());
     // The voices left are rendered by their processors.
     handBack(rendered);
+    allHeld = rendered == listed;
     return rendered;
 }

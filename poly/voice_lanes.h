@@ -80,6 +80,7 @@ private:
     // holds the processor's current state.
     std::vector<int> slotOf;
     std::vector<unsigned char> slotCurrent;
+    bool allHeld = false;  // every listed voice's slot holds its state
     LaneStates states;
     LaneStates relisted;  // where listVoices builds the next list's states
     // Per frame the largest input of each operand order, for the peaks.
