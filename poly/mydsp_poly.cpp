@@ -219,12 +219,12 @@ dsp* mydsp_poly::clone()
 
 void mydsp_poly::compute(int count, float** inputs, float** outputs)
 {
-    computeChannels(count, inputs, outputs, getNumOutputs());
+    computeChannels(count, inputs, outputs, outputCount());
 }
 
 void mydsp_poly::computeChannels(int count, float** inputs, float** outputs, int channels)
 {
-    channels = std::max(0, std::min(channels, getNumOutputs()));
+    channels = std::max(0, std::min(channels, outputCount()));
     if (count <= kMixBufferFrames) {
         renderBlock(count, inputs, outputs, channels);
         return;
@@ -267,12 +267,12 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
             voiceLanes->listVoices(manageVoices);
             rosterChanged = false;
         }
-        const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels);
+        const int inLanes = voiceLanes->render(count, inputs, inputCount(), outputs, channels);
         // The lanes keep these voices' peak levels.
         for (int i = 0; i < inLanes && settling; i++) {
             if (isSilent(voiceLanes->renderedPeak(i))) freeIfReleasing(voiceTable[voiceLanes->listedVoice(i)]);
         }
-        summing = inLanes > 0 || sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        summing = inLanes > 0 || sharesMemory(count, inputs, inputCount(), outputs, channels);
         if (summing && inLanes == 0) clearChannels(count, outputs, channels);
         for (int i = inLanes; i < voiceLanes->listedCount(); i++) {
             renderVoice(voiceTable[voiceLanes->listedVoice(i)], count, inputs, outputs, channels, settling,
@@ -280,7 +280,7 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
         }
     } else {
         if (voiceLanes) voiceLanes->returnStates();
-        summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        summing = sharesMemory(count, inputs, inputCount(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
         for (dsp_voice* voice : voiceTable) {
             if (manageVoices && voice->currentNote == kVoiceFree) continue;

@@ -104,6 +104,9 @@ private:
     void settleVoice(dsp_voice* voice, float peak);
     void freeIfReleasing(dsp_voice* voice);
     void releaseMixBuffers();
+    // The prototype's channel counts, kept in the buffers sized for them.
+    int inputCount() const { return static_cast<int>(sliceInputs.size()); }
+    int outputCount() const { return static_cast<int>(mixBuffers.size()); }
 
     // Channel pointers offset into the caller's buffers while a long block is
     // rendered in slices; sized at construction so rendering never allocates.

@@ -178,7 +178,6 @@ namespace {
 // frame-by-frame order goes voice by voice.
 bool fitsLanes(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
 {
-    if (count < 1 || inputs == nullptr) return false;
     for (int j = 0; j < channels; j++) {
         for (int c = 0; c < inputCount; c++) {
             if (framesOverlap(inputs[c], outputs[j], count)) return false;
@@ -191,6 +190,24 @@ bool fitsLanes(int count, float* const* inputs, int inputCount, float* const* ou
 }
 
 }  // namespace
+
+bool VoiceLanes::fits(int count, float* const* inputs, int inputCount, float* const* outputs, int channels)
+{
+    if (count < 1 || inputs == nullptr) return false;
+    bool same = inputCount == apartInputCount && channels == apartChannels && count <= apartFrames;
+    for (int c = 0; same && c < inputCount; c++) same = inputs[c] == apartInputs[c];
+    for (int c = 0; same && c < channels; c++) same = outputs[c] == apartOutputs[c];
+    if (same) return true;
+    if (!fitsLanes(count, inputs, inputCount, outputs, channels)) return false;
+    if (inputCount <= kRememberedBuffers && channels <= kRememberedBuffers) {
+        std::copy_n(inputs, inputCount, apartInputs);
+        std::copy_n(outputs, channels, apartOutputs);
+        apartInputCount = inputCount;
+        apartChannels = channels;
+        apartFrames = count;
+    }
+    return true;
+}
 
 void VoiceLanes::startBlock(int rendered)
 {
@@ -226,7 +243,7 @@ int VoiceLanes::render(int count, float* const* inputs, int inputCount, float* c
     const int lanes = ZELVO_RENDER_COPY(oscillator::Lanes4::kLanes, Lanes8::kLanes);
     const int partial = listed % lanes;
     const int rendered = count == 1 || 2 * partial >= lanes ? listed : listed - partial;
-    if (rendered == 0 || count > maxFrames || !fitsLanes(count, inputs, inputCount, outputs, channels)) {
+    if (rendered == 0 || count > maxFrames || !fits(count, inputs, inputCount, outputs, channels)) {
         returnStates();
         return 0;
     }

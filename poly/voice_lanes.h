@@ -67,6 +67,11 @@ private:
     // Each rendered slot's targets from its voice's controls, or its whole
     // state from the processor where the slot does not hold it.
     void startBlock(int rendered);
+    // Whether the block's buffers let it render in runs (no output overlaps
+    // an input or another output). A host renders into the same buffers block
+    // after block: buffers found apart for a block are apart for any shorter one.
+    bool fits(int count, float* const* inputs, int inputCount, float* const* outputs, int channels);
+
     // Slots [from, listed) hand their states back to their processors.
     void handBack(int from);
     void keepInProcessor(int slot);
@@ -85,6 +90,13 @@ private:
     LaneStates relisted;  // where listVoices builds the next list's states
     // Per frame the largest input of each operand order, for the peaks.
     std::vector<float> largestInputs;
+    // The buffers last found apart, and for how many frames.
+    static constexpr int kRememberedBuffers = 6;
+    const float* apartInputs[kRememberedBuffers] = {};
+    const float* apartOutputs[kRememberedBuffers] = {};
+    int apartInputCount = -1;
+    int apartChannels = -1;
+    int apartFrames = 0;
     int maxFrames;
     bool keepsPeaks;
     int listed = 0;

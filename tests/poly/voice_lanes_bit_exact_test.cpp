@@ -327,6 +327,33 @@ INSTANTIATE_TEST_SUITE_P(
                     HandOverCase{"initialised", [](mydsp_poly& poly) { poly.init(22050); }, false}),
     [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
+// The same buffers, apart for a short block and overlapping for a longer one
+// (each output starts 100 frames into its input): the longer block is
+// checked again and goes voice by voice.
+TEST(VoiceLanesLayouts, buffers_apart_for_a_short_block_are_checked_again_for_a_longer_one)
+{
+    constexpr int kSpan = 400;
+    Session session(9, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < 9; v++) poly.keyOn(0, 50 + v, 100);
+    });
+    NoiseSource noise(12u);
+    PlanarBlock memory(6, kSpan);
+    fillInput(memory, noise, false);
+    PlanarBlock copy = memory;
+    for (int frames : {64, 200, 64}) {
+        SCOPED_TRACE(frames);
+        std::vector<float*> in = memory.at(0);
+        std::vector<float*> out = memory.at(100);
+        std::vector<float*> copyIn = copy.at(0);
+        std::vector<float*> copyOut = copy.at(100);
+        session.lanes.compute(frames, in.data(), out.data());
+        session.perVoice.compute(frames, copyIn.data(), copyOut.data());
+        ASSERT_EQ(firstDifferenceIn(memory, copy, 6), "");
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+    }
+}
+
 TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
 {
     mydsp_poly poly(new mydsp(), 21, true, true);
