@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
@@ -88,8 +89,14 @@ void unitypolydsp::unityProcess(float* inBuffer, float* outBuffer, int frames, i
     // past the host's are never interleaved.
     const uint32_t heard = std::max(std::min(countOrZero(inChannels), inputBuffers->channelCount),
                                     std::min(countOrZero(outChannels), outputBuffers->channelCount));
-    instrument()->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers,
-                                  outputBuffers->channelBuffers, static_cast<int>(heard));
+    // The context builds the instrument itself; comparing the exact type
+    // costs a fraction of a cast's walk of the class tree on every block.
+    if (typeid(*innerDsp) == typeid(mydsp_poly)) {
+        static_cast<mydsp_poly*>(innerDsp)->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers,
+                                                            outputBuffers->channelBuffers, static_cast<int>(heard));
+    } else {
+        innerDsp->compute(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers);
+    }
     interleave(outBuffer, std::min(countOrZero(frames), outputBuffers->frameCount), countOrZero(outChannels));
 }
 
