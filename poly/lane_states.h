@@ -35,12 +35,6 @@ public:
                 fields[kGainTarget][slot], fields[kFreqTarget][slot], fields[kPeriod][slot]};
     }
 
-    void setTargets(int slot, float gainTarget, float freqTarget)
-    {
-        fields[kGainTarget][slot] = gainTarget;
-        fields[kFreqTarget][slot] = freqTarget;
-    }
-
     // The controls a slot's targets were worked out from, as they were read.
     void setControls(int slot, float volume, float freq)
     {
@@ -48,11 +42,33 @@ public:
         fields[kFreqControl][slot] = freq;
     }
 
+    // A target and the control it was worked out from.
+    void setGainTarget(int slot, float volume, float target)
+    {
+        fields[kVolume][slot] = volume;
+        fields[kGainTarget][slot] = target;
+    }
+
+    void setFreqTarget(int slot, float freq, float target)
+    {
+        fields[kFreqControl][slot] = freq;
+        fields[kFreqTarget][slot] = target;
+    }
+
     // Whether the controls hold the very bits the slot's targets came from.
+    bool sameVolume(int slot, float volume) const
+    {
+        return oscillator::OneLane::sameBits(volume, fields[kVolume][slot]);
+    }
+
+    bool sameFreq(int slot, float freq) const
+    {
+        return oscillator::OneLane::sameBits(freq, fields[kFreqControl][slot]);
+    }
+
     bool sameControls(int slot, float volume, float freq) const
     {
-        return oscillator::OneLane::sameBits(volume, fields[kVolume][slot]) &
-               oscillator::OneLane::sameBits(freq, fields[kFreqControl][slot]);
+        return sameVolume(slot, volume) & sameFreq(slot, freq);
     }
 
     // Each slot's peak over the block rendered last, written by the lanes.

@@ -228,13 +228,24 @@ void VoiceLanes::startBlock(int rendered)
         same &= states.sameControls(i, oscillator->volumeZone, oscillator->freqZone);
     }
     if (same) return;
+    // A group control gives every voice the same volume: its gain target,
+    // the dear part, is worked out once for them all.
+    bool worked = false;
+    float lastVolume = 0.0f;
+    float lastGainTarget = 0.0f;
     for (int i = 0; i < rendered; i++) {
-        mydsp* oscillator = slotOscillators[i];
+        const mydsp* oscillator = slotOscillators[i];
         const float volume = oscillator->volumeZone;
         const float freq = oscillator->freqZone;
-        if (states.sameControls(i, volume, freq)) continue;
-        states.setTargets(i, oscillator->gainTargetForVolume(), oscillator::freqTarget(freq));
-        states.setControls(i, volume, freq);
+        if (!states.sameVolume(i, volume)) {
+            if (!worked || !oscillator::OneLane::sameBits(volume, lastVolume)) {
+                worked = true;
+                lastVolume = volume;
+                lastGainTarget = oscillator::gainTarget(volume);
+            }
+            states.setGainTarget(i, volume, lastGainTarget);
+        }
+        if (!states.sameFreq(i, freq)) states.setFreqTarget(i, freq, oscillator::freqTarget(freq));
     }
 }
 
