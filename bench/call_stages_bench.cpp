@@ -1,8 +1,8 @@
 // Where a short call's time goes, one stage at a time, to set against
 // BM_CallCost of the same run: the host's channel work (a context with no
 // voices), the instrument alone (what the host adds is the difference), the
-// group controls' reflection, each voice's state into and out of the lanes,
-// and a transpose of the lanes.
+// group controls' reflection, what a block still visits in each voice, and a
+// transpose of the lanes.
 #include <algorithm>
 #include <vector>
 
