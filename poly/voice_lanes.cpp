@@ -146,6 +146,9 @@ void VoiceLanes::keepInProcessor(int slot)
 
 void VoiceLanes::voiceReset(int voice)
 {
+    // The processor's state was set afresh; the peak level is the voice's
+    // and stays what its last block left until its next block.
+    if (slotCurrent[voice] && keepsPeaks) voices[voice]->peakLevel = states.peak(slotOf[voice]);
     slotCurrent[voice] = 0;
     allHeld = false;
 }

@@ -354,6 +354,30 @@ TEST(VoiceLanesLayouts, buffers_apart_for_a_short_block_are_checked_again_for_a_
     }
 }
 
+// A note that steals a voice the lanes hold sets its processor afresh, but
+// the voice's peak level stays what its last block left.
+TEST(VoiceLanesHandOver, a_stolen_voice_keeps_the_peak_level_its_last_block_left)
+{
+    Session session(8, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < 8; v++) poly.keyOn(0, 40 + 3 * v, 100);
+    });
+    NoiseSource noise(6u);
+    for (int block = 0; block < 2; block++) {
+        PlanarBlock input(6, 32);
+        fillInput(input, noise, false);
+        PlanarBlock fromLanes(6, 32);
+        PlanarBlock fromVoices(6, 32);
+        session.lanes.compute(32, input.channels(), fromLanes.channels());
+        session.perVoice.compute(32, input.channels(), fromVoices.channels());
+    }
+    testing::internal::CaptureStdout();
+    session.both([](mydsp_poly& poly) { poly.keyOn(0, 90, 100); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(session.perVoice.voiceTable[0]->peakLevel, 0.0f);
+    EXPECT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+}
+
 TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
 {
     mydsp_poly poly(new mydsp(), 21, true, true);
