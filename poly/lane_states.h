@@ -68,7 +68,7 @@ public:
 
     bool sameControls(int slot, float volume, float freq) const
     {
-        return sameVolume(slot, volume) & sameFreq(slot, freq);
+        return sameVolume(slot, volume) && sameFreq(slot, freq);
     }
 
     // Each slot's peak over the block rendered last, written by the lanes.
