@@ -13,12 +13,12 @@ class mydsp;
 // oscillator processor itself, and only for blocks whose buffers it can
 // render in runs; the instrument renders every other block voice by voice.
 //
-// The listed voices' oscillator states stay in the lanes' layout from block
-// to block (LaneStates), so a block moves no voice's state in or out of its
-// processor to render it: a voice's processor is brought up to date only when
-// something else needs its state (the voice rendered on its own, leaving the
-// list, syncProcessors), and so is its peak level. Each block still reads every rendered voice's
-// controls, which any writer may change between blocks.
+// The listed voices' oscillator states and peak levels stay in the lanes'
+// layout from block to block (LaneStates), so a block moves no voice's state
+// in or out of its processor to render it: a voice and its processor are
+// brought up to date only when something else needs them (the voice rendered
+// on its own, leaving the list, syncProcessors). Each block still reads every
+// rendered voice's controls, which any writer may change between blocks.
 class VoiceLanes {
 public:
     // Lanes for these voices and blocks of up to maxFrames frames, or none
@@ -34,7 +34,8 @@ public:
     void listVoices(bool onlySounding);
 
     // The processor of this voice was set afresh (a new note): its next block
-    // starts from the processor's state, and what the lanes held is dropped.
+    // starts from the processor's state. The voice keeps the peak level its
+    // last block left.
     void voiceReset(int voice);
     // Every voice's processor takes its state back from the lanes, and later
     // blocks start from the processors' states: run it before anything sets
