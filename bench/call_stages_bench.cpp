@@ -1,8 +1,8 @@
 // Where a short call's time goes, one stage at a time, to set against
 // BM_CallCost of the same run: the host's channel work (a context with no
 // voices), the instrument alone (what the host adds is the difference), the
-// group controls' reflection, each voice's state into and out of the lanes,
-// and a transpose of the lanes.
+// group controls' reflection, what a block still visits in each voice, and a
+// transpose of the lanes.
 #include <algorithm>
 #include <vector>
 
@@ -63,16 +63,28 @@ void BM_StageGroupReflect(benchmark::State& state)
 }
 BENCHMARK(BM_StageGroupReflect)->ArgName("voices")->Arg(8)->Arg(64);
 
-// Each voice's state as a block starts (targets from the controls) and as it
-// ends, without the lanes' packing.
+// What a block still visits in each voice's processor: its two controls,
+// read and compared with those its targets came from (the lanes keep the
+// states themselves from block to block).
 void BM_StageVoiceState(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
     auto poly = soundingInstrument(voices, voices, kRate);
-    std::vector<mydsp*> oscillators;
-    for (dsp_voice* voice : poly->voiceTable) oscillators.push_back(static_cast<mydsp*>(voice->innerDsp));
+    std::vector<const mydsp*> oscillators;
+    for (dsp_voice* voice : poly->voiceTable) oscillators.push_back(static_cast<const mydsp*>(voice->innerDsp));
+    std::vector<float> volumes(oscillators.size());
+    std::vector<float> freqs(oscillators.size());
+    for (size_t v = 0; v < oscillators.size(); v++) {
+        volumes[v] = oscillators[v]->volumeZone;
+        freqs[v] = oscillators[v]->freqZone;
+    }
     for (auto _ : state) {
-        for (mydsp* oscillator : oscillators) oscillator->keepChain(oscillator->startChain());
+        bool same = true;
+        for (size_t v = 0; v < oscillators.size(); v++) {
+            same &= oscillator::OneLane::sameBits(oscillators[v]->volumeZone, volumes[v]) &
+                    oscillator::OneLane::sameBits(oscillators[v]->freqZone, freqs[v]);
+        }
+        benchmark::DoNotOptimize(same);
         benchmark::ClobberMemory();
     }
 }

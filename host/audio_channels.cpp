@@ -1,7 +1,5 @@
 #include "host/audio_channels.h"
 
-#include <algorithm>
-
 AudioChannels::AudioChannels(uint32_t frames, uint32_t channels)
     : frameCount(frames), channelCount(channels), channelBuffers(new float*[channels]()), writtenFrames(nullptr)
 {
@@ -31,15 +29,4 @@ void AudioChannels::release()
     channelBuffers = nullptr;
     delete[] writtenFrames;
     writtenFrames = nullptr;
-}
-
-void AudioChannels::noteWritten(uint32_t channel, uint32_t frames)
-{
-    writtenFrames[channel] = std::max(writtenFrames[channel], frames);
-}
-
-void AudioChannels::silence(uint32_t channel, uint32_t frames)
-{
-    std::fill_n(channelBuffers[channel], std::min(frames, writtenFrames[channel]), 0.0f);
-    if (frames >= writtenFrames[channel]) writtenFrames[channel] = 0;
 }

@@ -92,8 +92,8 @@ void unitypolydsp::unityProcess(float* inBuffer, float* outBuffer, int frames, i
     // The context builds the instrument itself; comparing the exact type
     // costs a fraction of a cast's walk of the class tree on every block.
     if (typeid(*innerDsp) == typeid(mydsp_poly)) {
-        static_cast<mydsp_poly*>(innerDsp)->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers,
-                              static_cast<int>(heard));
+        static_cast<mydsp_poly*>(innerDsp)->computeChannels(static_cast<int>(count), inputBuffers->channelBuffers,
+                                                            outputBuffers->channelBuffers, static_cast<int>(heard));
     } else {
         innerDsp->compute(static_cast<int>(count), inputBuffers->channelBuffers, outputBuffers->channelBuffers);
     }

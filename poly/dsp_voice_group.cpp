@@ -21,6 +21,7 @@ dsp_voice_group::~dsp_voice_group()
 
 void dsp_voice_group::allNotesOff(bool hard)
 {
+    if (hard) rosterChanged = true;
     for (dsp_voice* voice : voiceTable) {
         // A free voice released would sound its input: there is no envelope.
         if (hard || voice->currentNote != kVoiceFree) voice->keyOff(hard);

@@ -37,6 +37,10 @@ public:
     std::vector<dsp_voice*> voiceTable;
     dsp* groupProcessor;  // none until the instrument builds it over the first voice
     float panicZone;
-    bool manageVoices;
+    bool manageVoices;  // set at construction
     bool groupMode;
+    // Raised whenever a voice may have become free or stopped being free (a
+    // claim, a hard release, a voice falling silent); the renderer lowers it
+    // when it lists the voices that are not free again.
+    bool rosterChanged = true;
 };

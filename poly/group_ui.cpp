@@ -12,7 +12,9 @@ void GroupUI::insertMap(const std::string& path, float* zone)
     if (isNoteControlPath(path)) return;
     auto found = groupItems.find(path);
     if (found == groupItems.end()) {
-        groupItems.emplace(path, new uiGroupItem(this, zone));
+        uiGroupItem* item = new uiGroupItem(this, zone);
+        groupItems.emplace(path, item);
+        reflected.push_back(item);
     } else {
         found->second->mirrorZones.push_back(zone);
     }
@@ -20,9 +22,8 @@ void GroupUI::insertMap(const std::string& path, float* zone)
 
 void GroupUI::reflectChangedZones()
 {
-    for (auto& entry : groupItems) {
-        uiGroupItem* item = entry.second;
-        if (cacheDiffers(item->cache(), *item->itemZone)) item->reflectZone();
+    for (uiGroupItem* item : reflected) {
+        if (cacheDiffers(item->lastValue, *item->itemZone)) item->reflectZone();
     }
-    if (cacheDiffers(panicItem->cache(), *panicItem->itemZone)) panicItem->reflectZone();
+    if (cacheDiffers(panicItem->lastValue, *panicItem->itemZone)) panicItem->reflectZone();
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/gui.h"
 #include "ui/path_builder.h"
@@ -56,4 +57,10 @@ public:
     // Not owned: the items belong to the registry's zone lists.
     std::map<std::string, uiGroupItem*> groupItems;
     uiCallbackItem* panicItem;
+
+private:
+    // The group items in one array, for the reflection every block starts
+    // with. Their zones and mirrors are all distinct, so the order they
+    // reflect in changes nothing.
+    std::vector<uiGroupItem*> reflected;
 };

@@ -19,6 +19,8 @@
 #include "dsp/frame_runs.h"
 #include "generated/mydsp.h"
 #include "generated/oscillator_step.h"
+#include "poly/lane_frame.h"
+#include "poly/lane_states.h"
 
 namespace lanes {
 
@@ -219,100 +221,26 @@ ZELVO_INLINE typename Ops::V largestOfRuns(typename Ops::V (&runPeaks)[Ops::kLan
     return largest;
 }
 
-// Up to kLanes voices from their oscillators, each starting its block as it
-// would alone. Unused lanes hold a silent voice at rest, its phase parked
-// inside the cycle so it never sends a frame down the wrapping path.
-template <typename V>
-ZELVO_INLINE void loadGroup(Group<V>& group, mydsp* const* oscillators, int voices)
-{
-    constexpr int L = sizeof(V) / sizeof(float);
-    const oscillator::Chain<float> unused = {0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f};
-#pragma GCC unroll 8
-    for (int v = 0; v < L; v++) {
-        const oscillator::Chain<float> voice = v < voices ? oscillators[v]->startChain() : unused;
-        group.gain[v] = voice.gain;
-        group.freq[v] = voice.freq;
-        group.phase[v] = voice.phase;
-        group.gainTarget[v] = voice.gainTarget;
-        group.freqTarget[v] = voice.freqTarget;
-        group.period[v] = voice.period;
-    }
-}
-
-template <typename V>
-ZELVO_INLINE void storeGroup(const Group<V>& group, mydsp* const* oscillators, int voices)
-{
-    for (int v = 0; v < voices; v++) {
-        oscillators[v]->keepChain({group.gain[v], group.freq[v], group.phase[v], group.gainTarget[v],
-                                   group.freqTarget[v], group.period[v]});
-    }
-}
-
-// A one-frame block: voice after voice at lane width 1, the same steps and
-// products, each channel's mix added in voice order as the lanes add it, and
-// kept in a register from voice to voice. No voice's state goes into or out
-// of a vector, which costs more than one frame itself. (From two frames on,
-// the lanes are faster.)
-template <int channels>
-ZELVO_INLINE void renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
-                                 float* peaks)
-{
-    using One = oscillator::OneLane;
-    float x[channels];
-    // +0 + p is what the first voice writes into an output that holds nothing.
-    float mixed[channels] = {};
-#pragma GCC unroll 6
-    for (int c = 0; c < channels; c++) x[c] = in[c][0];
-    for (int v = 0; v < voices; v++) {
-        Group<float> chain = oscillators[v]->startChain();
-        oscillator::step<One, false, false>(chain);
-        const float s = oscillator::sine<One>(mydsp::sineTable, chain.phase);
-        float peak = 0.0f;
-#pragma GCC unroll 6
-        for (int c = 0; c < channels; c++) {
-            const float p = oscillator::channelProduct(c, chain.gain, x[c], s);
-            mixed[c] = mixed[c] + p;
-            raisePeak(peak, p);
-        }
-        peaks[v] = peak;
-        oscillators[v]->keepChain(chain);
-    }
-#pragma GCC unroll 6
-    for (int c = 0; c < channels; c++) out[c][0] = mixed[c];
-}
-
-// Whether it rendered the frame: a block of no channels goes in lanes.
-ZELVO_INLINE bool renderOneFrame(mydsp* const* oscillators, int voices, float* const* in, float* const* out,
-                                 int channels, float* peaks)
-{
-    switch (channels) {
-    case 1: renderOneFrame<1>(oscillators, voices, in, out, peaks); return true;
-    case 2: renderOneFrame<2>(oscillators, voices, in, out, peaks); return true;
-    case 3: renderOneFrame<3>(oscillators, voices, in, out, peaks); return true;
-    case 4: renderOneFrame<4>(oscillators, voices, in, out, peaks); return true;
-    case 5: renderOneFrame<5>(oscillators, voices, in, out, peaks); return true;
-    case 6: renderOneFrame<6>(oscillators, voices, in, out, peaks); return true;
-    default: return false;
-    }
-}
-
-// Renders `count` frames (at least 1) of the `voices` oscillators into
-// outputs [0, channels), which hold nothing yet, reading inputs [0, channels);
-// peaks[v] gets voice v's peak over those channels. No buffer may overlap an
-// output; `largest` has room for count frames each.
+// Renders `count` frames (at least 1) of the voices in slots [0, voices) of
+// `states` into outputs [0, channels), which hold nothing yet, reading inputs
+// [0, channels); peaks[v] gets slot v's peak over those channels. No buffer
+// may overlap an output; `largest` has room for count frames each.
 template <typename Ops>
-ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float* const* in, float* const* out,
+ZELVO_INLINE void render(LaneStates& states, int voices, int count, float* const* in, float* const* out,
                          int channels, const Largest& largest, float* peaks)
 {
     using V = typename Ops::V;
     constexpr int L = Ops::kLanes;
-    if (count == 1 && renderOneFrame(oscillators, voices, in, out, channels, peaks)) return;
+    if (count == 1) {
+        renderOneFrame<Ops>(states, voices, in, out, channels, peaks);
+        return;
+    }
     findLargest<Ops>(in, count, channels, largest.gainFirst, largest.inputFirst);
     for (int base = 0; base < voices; base += L) {
         const int used = std::min(L, voices - base);
         const bool first = base == 0;
         Group<V> group;
-        loadGroup(group, oscillators + base, used);
+        states.load<Ops>(group, base, used);
         V voicePeaks = {};
         int f = 0;
         if (count >= L) {
@@ -329,7 +257,7 @@ ZELVO_INLINE void render(mydsp* const* oscillators, int voices, int count, float
         }
         for (; f < count; f++) renderFrame<Ops>(group, f, used, in, out, channels, first, voicePeaks);
         for (int v = 0; v < used; v++) peaks[base + v] = voicePeaks[v];
-        storeGroup(group, oscillators + base, used);
+        states.store(group, base, used);
     }
 }
 

@@ -83,6 +83,12 @@ float mixChannelBaseline(int count, const float* voice, float* output, bool firs
                  : mixRuns<false, Frames4, Bits4>(count, voice, output);
 }
 
+// A releasing voice whose block peaked at this is handed back.
+bool isSilent(float peak)
+{
+    return !(static_cast<double>(peak) >= kSilenceThreshold);
+}
+
 void clearChannels(int count, float** outputs, int channels)
 {
     for (int j = 0; j < channels; j++) std::fill_n(outputs[j], count, 0.0f);
@@ -124,7 +130,7 @@ mydsp_poly::mydsp_poly(dsp* prototype, int voices, bool control, bool group)
         sliceInputs.assign(static_cast<size_t>(getNumInputs()), nullptr);
         sliceOutputs.assign(mixBuffers.size(), nullptr);
         if (!voiceTable.empty()) buildGroupControls();
-        voiceLanes = VoiceLanes::forVoices(voiceTable, kMixBufferFrames);
+        voiceLanes = VoiceLanes::forVoices(voiceTable, kMixBufferFrames, manageVoices);
     } catch (...) {
         releaseMixBuffers();
         throw;
@@ -168,6 +174,7 @@ void mydsp_poly::buildUserInterface(UI* ui)
 
 void mydsp_poly::init(int sampleRate)
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->init(sampleRate);
     if (groupProcessor) groupProcessor->init(sampleRate);
     panicZone = 0.0f;
@@ -183,6 +190,7 @@ void mydsp_poly::instanceInit(int sampleRate)
 
 void mydsp_poly::instanceConstants(int sampleRate)
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->instanceConstants(sampleRate);
     if (groupProcessor) groupProcessor->instanceConstants(sampleRate);
     for (dsp_voice* voice : voiceTable) voice->instanceConstants(sampleRate);
@@ -198,6 +206,7 @@ void mydsp_poly::instanceResetUserInterface()
 
 void mydsp_poly::instanceClear()
 {
+    if (voiceLanes) voiceLanes->returnStates();
     innerDsp->instanceClear();
     if (groupProcessor) groupProcessor->instanceClear();
     for (dsp_voice* voice : voiceTable) voice->instanceClear();
@@ -210,12 +219,12 @@ dsp* mydsp_poly::clone()
 
 void mydsp_poly::compute(int count, float** inputs, float** outputs)
 {
-    computeChannels(count, inputs, outputs, getNumOutputs());
+    computeChannels(count, inputs, outputs, outputCount());
 }
 
 void mydsp_poly::computeChannels(int count, float** inputs, float** outputs, int channels)
 {
-    channels = std::max(0, std::min(channels, getNumOutputs()));
+    channels = std::max(0, std::min(channels, outputCount()));
     if (count <= kMixBufferFrames) {
         renderBlock(count, inputs, outputs, channels);
         return;
@@ -228,6 +237,11 @@ void mydsp_poly::computeChannels(int count, float** inputs, float** outputs, int
         for (size_t j = 0; j < sliceOutputs.size(); j++) sliceOutputs[j] = outputs[j] + offset;
         renderBlock(frames, sliceInputs.data(), sliceOutputs.data(), channels);
     }
+}
+
+void mydsp_poly::syncVoiceStates()
+{
+    if (voiceLanes) voiceLanes->syncProcessors();
 }
 
 void mydsp_poly::compute(double /*date*/, int count, float** inputs, float** outputs)
@@ -249,18 +263,24 @@ void mydsp_poly::renderBlock(int count, float** inputs, float** outputs, int cha
     // cleared first, as they always were.
     bool summing = false;
     if (lanesOn && voiceLanes) {
-        const int inLanes = voiceLanes->render(count, inputs, getNumInputs(), outputs, channels, manageVoices);
-        for (int i = 0; i < inLanes && settling; i++) {
-            settleVoice(voiceTable[voiceLanes->listedVoice(i)], voiceLanes->renderedPeak(i));
+        if (rosterChanged) {
+            voiceLanes->listVoices(manageVoices);
+            rosterChanged = false;
         }
-        summing = inLanes > 0 || sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        const int inLanes = voiceLanes->render(count, inputs, inputCount(), outputs, channels);
+        // The lanes keep these voices' peak levels.
+        for (int i = 0; i < inLanes && settling; i++) {
+            if (isSilent(voiceLanes->renderedPeak(i))) freeIfReleasing(voiceTable[voiceLanes->listedVoice(i)]);
+        }
+        summing = inLanes > 0 || sharesMemory(count, inputs, inputCount(), outputs, channels);
         if (summing && inLanes == 0) clearChannels(count, outputs, channels);
         for (int i = inLanes; i < voiceLanes->listedCount(); i++) {
             renderVoice(voiceTable[voiceLanes->listedVoice(i)], count, inputs, outputs, channels, settling,
                         summing);
         }
     } else {
-        summing = sharesMemory(count, inputs, getNumInputs(), outputs, channels);
+        if (voiceLanes) voiceLanes->returnStates();
+        summing = sharesMemory(count, inputs, inputCount(), outputs, channels);
         if (summing) clearChannels(count, outputs, channels);
         for (dsp_voice* voice : voiceTable) {
             if (manageVoices && voice->currentNote == kVoiceFree) continue;
@@ -291,18 +311,25 @@ void mydsp_poly::renderVoice(dsp_voice* voice, int count, float** inputs, float*
 void mydsp_poly::settleVoice(dsp_voice* voice, float peak)
 {
     voice->peakLevel = peak;
-    if (!(static_cast<double>(peak) >= kSilenceThreshold) && voice->currentNote == kVoiceReleasing) {
-        voice->currentNote = kVoiceFree;
-    }
+    if (isSilent(peak)) freeIfReleasing(voice);
+}
+
+void mydsp_poly::freeIfReleasing(dsp_voice* voice)
+{
+    if (voice->currentNote != kVoiceReleasing) return;
+    voice->currentNote = kVoiceFree;
+    rosterChanged = true;
 }
 
 int mydsp_poly::claimVoice(int index)
 {
     dsp_voice* voice = voiceTable[index];
     voice->instanceClear();
+    if (voiceLanes) voiceLanes->voiceReset(index);
     voice->voiceDate = currentDate;
     currentDate++;
     voice->currentNote = 0;
+    rosterChanged = true;
     return index;
 }
 

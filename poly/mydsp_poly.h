@@ -49,6 +49,11 @@ public:
     // voice by voice. Off renders every block voice by voice.
     void useVoiceLanes(bool on) { lanesOn = on; }
     bool hasVoiceLanes() const { return voiceLanes != nullptr; }
+    // The lanes keep the oscillator states and peak levels of the voices they
+    // render from block to block, not in each voice: this brings every voice
+    // and its processor up to date, for a reader of them between blocks.
+    // Notes and controls are always up to date.
+    void syncVoiceStates();
 
     void setGroup(bool group) override { groupMode = group; }
     bool getGroup() override { return groupMode; }
@@ -97,7 +102,11 @@ private:
     void renderVoice(dsp_voice* voice, int count, float** inputs, float** outputs, int channels, bool settling,
                      bool& summing);
     void settleVoice(dsp_voice* voice, float peak);
+    void freeIfReleasing(dsp_voice* voice);
     void releaseMixBuffers();
+    // The prototype's channel counts, kept in the buffers sized for them.
+    int inputCount() const { return static_cast<int>(sliceInputs.size()); }
+    int outputCount() const { return static_cast<int>(mixBuffers.size()); }
 
     // Channel pointers offset into the caller's buffers while a long block is
     // rendered in slices; sized at construction so rendering never allocates.

@@ -85,6 +85,8 @@ TEST_P(KeptChannels, the_host_receives_the_full_voice_by_voice_render_of_its_cha
                 ASSERT_EQ(floatBits(received[f * hostChannels + c]), floatBits(expected)) << "frame " << f << " channel " << c;
             }
         }
+        context.instrument()->syncVoiceStates();
+        full.syncVoiceStates();
         for (int v = 0; v < kVoices; v++) {
             const dsp_voice& a = *context.instrument()->voiceTable[v];
             const dsp_voice& e = *full.voiceTable[v];

@@ -165,6 +165,7 @@ TEST_P(VoiceMix, the_output_is_a_cleared_block_plus_each_rendered_voice_in_voice
         ASSERT_EQ(firstDifference(output, expected), "");
         // A long block is rendered in slices; the peak kept is the last one's.
         if (param.manage && frames <= kMixBufferFrames) {
+            poly.syncVoiceStates();
             for (size_t v = 0; v < render.size(); v++) {
                 if (render[v]) {
                     EXPECT_EQ(floatBits(poly.voiceTable[v]->peakLevel), floatBits(peaks[v])) << "voice " << v;

@@ -322,6 +322,126 @@ TEST(VoiceLanesCycleEdges, held_steps_and_phases_at_the_edges_of_the_cycle_wrap_
     }
 }
 
+// The lanes keep the states of the voices they render between blocks; a
+// voice's processor takes its state back whenever something else takes the
+// voice over. Each event falls between blocks rendered without a look at the
+// states, the last two of them silent, which frees every released voice;
+// afterwards the free voices, which the lanes no longer list, must hold their
+// state in their processors before anyone syncs them.
+struct HandOverCase {
+    const char* name;
+    void (*event)(mydsp_poly& poly);
+    bool frees;
+};
+
+std::ostream& operator<<(std::ostream& out, const HandOverCase& c)
+{
+    return out << c.name;
+}
+
+class VoiceLanesHandOver : public testing::TestWithParam<HandOverCase> {};
+
+TEST_P(VoiceLanesHandOver, a_voice_taken_out_of_the_lanes_carries_the_state_the_lanes_left)
+{
+    constexpr int kVoices = 12;
+    constexpr int kFrames = 32;
+    Session session(kVoices, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < kVoices; v++) poly.keyOn(0, 40 + 3 * v, 100);
+    });
+    NoiseSource noise(5u);
+    for (int block = 0; block < 6; block++) {
+        SCOPED_TRACE(block);
+        if (block == 3) session.both(GetParam().event);
+        PlanarBlock input(6, kFrames);
+        if (block < 4) fillInput(input, noise, false);
+        PlanarBlock fromLanes(6, kFrames);
+        PlanarBlock fromVoices(6, kFrames);
+        session.lanes.compute(kFrames, input.channels(), fromLanes.channels());
+        session.perVoice.compute(kFrames, input.channels(), fromVoices.channels());
+        ASSERT_EQ(firstDifferenceIn(fromLanes, fromVoices, 6), "");
+    }
+    int freed = 0;
+    for (int v = 0; v < kVoices; v++) {
+        if (session.lanes.voiceTable[v]->currentNote != kVoiceFree) continue;
+        freed++;
+        const mydsp& a = oscillatorOf(session.lanes, v);
+        const mydsp& e = oscillatorOf(session.perVoice, v);
+        EXPECT_EQ(floatBits(a.gainState[1]), floatBits(e.gainState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(a.freqState[1]), floatBits(e.freqState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(a.phaseState[1]), floatBits(e.phaseState[1])) << "voice " << v;
+        EXPECT_EQ(floatBits(session.lanes.voiceTable[v]->peakLevel), floatBits(session.perVoice.voiceTable[v]->peakLevel))
+            << "voice " << v;
+    }
+    EXPECT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+    EXPECT_EQ(freed > 0, GetParam().frees);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, VoiceLanesHandOver,
+    testing::Values(HandOverCase{"panic", [](mydsp_poly& poly) { mydsp_poly::panic(1.0f, &poly); }, true},
+                    HandOverCase{"silenced_releases",
+                                 [](mydsp_poly& poly) {
+                                     for (int v = 0; v < 12; v += 2) poly.keyOff(0, 40 + 3 * v, 0);
+                                 },
+                                 true},
+                    HandOverCase{"lanes_turned_off", [](mydsp_poly& poly) { poly.useVoiceLanes(false); }, false},
+                    HandOverCase{"new_rate", [](mydsp_poly& poly) { poly.instanceConstants(44100); }, false},
+                    HandOverCase{"cleared", [](mydsp_poly& poly) { poly.instanceClear(); }, false},
+                    HandOverCase{"initialised", [](mydsp_poly& poly) { poly.init(22050); }, false}),
+    [](const testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+
+// The same buffers, apart for a short block and overlapping for a longer one
+// (each output starts 100 frames into its input): the longer block is
+// checked again and goes voice by voice.
+TEST(VoiceLanesLayouts, buffers_apart_for_a_short_block_are_checked_again_for_a_longer_one)
+{
+    constexpr int kSpan = 400;
+    Session session(9, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < 9; v++) poly.keyOn(0, 50 + v, 100);
+    });
+    NoiseSource noise(12u);
+    PlanarBlock memory(6, kSpan);
+    fillInput(memory, noise, false);
+    PlanarBlock copy = memory;
+    for (int frames : {64, 200, 64}) {
+        SCOPED_TRACE(frames);
+        std::vector<float*> in = memory.at(0);
+        std::vector<float*> out = memory.at(100);
+        std::vector<float*> copyIn = copy.at(0);
+        std::vector<float*> copyOut = copy.at(100);
+        session.lanes.compute(frames, in.data(), out.data());
+        session.perVoice.compute(frames, copyIn.data(), copyOut.data());
+        ASSERT_EQ(firstDifferenceIn(memory, copy, 6), "");
+        ASSERT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+    }
+}
+
+// A note that steals a voice the lanes hold sets its processor afresh, but
+// the voice's peak level stays what its last block left.
+TEST(VoiceLanesHandOver, a_stolen_voice_keeps_the_peak_level_its_last_block_left)
+{
+    Session session(8, true);
+    session.both([](mydsp_poly& poly) {
+        for (int v = 0; v < 8; v++) poly.keyOn(0, 40 + 3 * v, 100);
+    });
+    NoiseSource noise(6u);
+    for (int block = 0; block < 2; block++) {
+        PlanarBlock input(6, 32);
+        fillInput(input, noise, false);
+        PlanarBlock fromLanes(6, 32);
+        PlanarBlock fromVoices(6, 32);
+        session.lanes.compute(32, input.channels(), fromLanes.channels());
+        session.perVoice.compute(32, input.channels(), fromVoices.channels());
+    }
+    testing::internal::CaptureStdout();
+    session.both([](mydsp_poly& poly) { poly.keyOn(0, 90, 100); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(session.perVoice.voiceTable[0]->peakLevel, 0.0f);
+    EXPECT_EQ(voiceDifference(session.lanes, session.perVoice, sameBits), "");
+}
+
 TEST(VoiceLanesRealTime, whole_and_part_lane_groups_render_allocating_nothing)
 {
     mydsp_poly poly(new mydsp(), 21, true, true);
@@ -452,6 +572,7 @@ TEST_P(VoiceLanesScore, the_mix_is_each_sounding_voice_from_its_formulas_added_i
             }
         }
         ASSERT_EQ(firstDifferenceIn(output, expected, 6), "");
+        poly.syncVoiceStates();
         for (int v = 0; v < voices; v++) {
             const dsp_voice& voice = *poly.voiceTable[v];
             ASSERT_EQ(voice.currentNote == kVoiceFree, score[v].state == kVoiceFree) << "voice " << v;

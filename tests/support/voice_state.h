@@ -33,6 +33,8 @@ inline mydsp& oscillatorOf(mydsp_poly& poly, size_t voice)
 template <typename Same>
 std::string voiceDifference(mydsp_poly& actual, mydsp_poly& expected, Same same)
 {
+    actual.syncVoiceStates();
+    expected.syncVoiceStates();
     for (size_t v = 0; v < expected.voiceTable.size(); v++) {
         const dsp_voice& a = *actual.voiceTable[v];
         const dsp_voice& e = *expected.voiceTable[v];
