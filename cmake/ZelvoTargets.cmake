@@ -56,6 +56,7 @@ endfunction()
 # zelvo_register_gtest(<target> [SUFFIX <suffix>] [ARGS <argument>...]).
 function(zelvo_register_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 run "" "SUFFIX" "ARGS")
+    zelvo_precompiled_test_headers(${target})
     if(CMAKE_CROSSCOMPILING)
         add_test(NAME ${target}${run_SUFFIX} COMMAND ${target} --gtest_brief=1 ${run_ARGS})
     elseif(run_ARGS)
@@ -63,4 +64,31 @@ function(zelvo_register_gtest target)
     else()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     endif()
+endfunction()
+
+# The test framework's headers, precompiled once per build (target
+# zelvo_test_headers, tests/CMakeLists.txt) and shared by every GoogleTest
+# program: parsing them took about a third of each test file's compile. Only
+# the sources that include them get them; the others (probes, fixtures,
+# counters) compile exactly as written. A compiler that cannot use the
+# precompiled header reads the headers instead.
+function(zelvo_precompiled_test_headers target)
+    get_target_property(done ${target} ZELVO_TEST_HEADERS)
+    if(done)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES ZELVO_TEST_HEADERS ON)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(directory ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory})
+        file(STRINGS ${source} includes REGEX "^#include <g(test|mock)/g(test|mock)\\.h>")
+        if(NOT includes)
+            set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+    target_precompile_headers(${target} REUSE_FROM zelvo_test_headers)
 endfunction()

@@ -1,5 +1,5 @@
 # Sourced by the stages of scripts/test.d: a time bound for the steps that can
-# hang, and the tally of GoogleTest programs' results, printed as
+# hang, runs side by side, and the tally of GoogleTest programs' results, printed as
 # "NAME: P passed, F failed, S skipped" lines (what CI reads).
 # Usage: source scripts/stage-helpers.sh
 
@@ -13,6 +13,24 @@ stage_timeout() {
         echo "$what: timed out after $seconds s" >&2
     fi
     return "$status"
+}
+
+# beside LOG COMMAND...: starts COMMAND in the background, its output in LOG
+# and, once it ends, its exit status in LOG.status; waits first while
+# $(nproc) of them run. For programs that keep one core busy each (under qemu
+# or wine): the stage waits for them all, then reads each log in turn.
+beside() {
+    local log=$1
+    shift
+    rm -f "$log.status"
+    while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+    { local status=0; "$@" > "$log" 2>&1 || status=$?; echo "$status" > "$log.status"; } &
+}
+
+# beside_status LOG: the exit status of the run that beside started with LOG
+# (after a wait for all of them); a run without one counts as failed.
+beside_status() {
+    cat "$1.status" 2> /dev/null || echo 1
 }
 
 gtest_passed=0 gtest_failed=0 gtest_skipped=0

@@ -17,15 +17,18 @@ source "$root/scripts/stage-helpers.sh"
 # The suites as CTest knows them: one run per program, and per copy of the
 # hot loops (test_poly.avx2 runs test_poly with --zelvo-render-path=avx2).
 mapfile -t runs < <(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: \(test_[a-z_0-9.]*\)$/\1/p')
+# One program per core at once: each keeps one core busy.
 for name in "${runs[@]}"; do
     program=$(find "$build/tests" -name "${name%%.*}.exe" | head -n 1)
     arguments=(--gtest_brief=1)
     [[ "$name" == *.* ]] && arguments+=("--zelvo-render-path=${name#*.}")
-    log="$build/$name.log"
-    status=0
+    beside "$build/$name.wine.log" stage_timeout 900 "windows-x64 stage, $name under wine" \
+        wine "$program" "${arguments[@]}"
+done
+wait
+for name in "${runs[@]}"; do
     # The C runtime ends gtest's lines with "\r\n".
-    stage_timeout 900 "windows-x64 stage, $name under wine" wine "$program" "${arguments[@]}" 2>&1 |
-        tr -d '\r' > "$log" || status=$?
-    gtest_tally "$name" "$log" "$status"
+    tr -d '\r' < "$build/$name.wine.log" > "$build/$name.log"
+    gtest_tally "$name" "$build/$name.log" "$(beside_status "$build/$name.wine.log")"
 done
 gtest_totals "windows-x64 under wine"

@@ -14,14 +14,17 @@ suites=(test_ui test_generated test_json test_dsp test_params test_poly test_hos
 cmake --preset linux-arm64 > /dev/null
 cmake --build "$build" -j "$(nproc)" --target ZelvoPlugin_kavrel AudioPluginZelvoKavrel "${suites[@]}"
 
+# One suite per core at once: each keeps one emulated CPU busy.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 for suite in "${suites[@]}"; do
     binary=$(find "$build/tests" -name "$suite" -type f -perm -u+x | head -n 1)
     [[ -n "$binary" ]] || { echo "no $suite in $build" >&2; exit 1; }
-    log=$(mktemp)
-    status=0
-    stage_timeout 900 "linux-arm64 stage, $suite under qemu" qemu-aarch64 -L /usr/aarch64-linux-gnu "$binary" \
-        --gtest_brief=1 > "$log" 2>&1 || status=$?
-    gtest_tally "$suite" "$log" "$status"
-    rm -f "$log"
+    beside "$logs/$suite" stage_timeout 900 "linux-arm64 stage, $suite under qemu" \
+        qemu-aarch64 -L /usr/aarch64-linux-gnu "$binary" --gtest_brief=1
+done
+wait
+for suite in "${suites[@]}"; do
+    gtest_tally "$suite" "$logs/$suite" "$(beside_status "$logs/$suite")"
 done
 gtest_totals "linux-arm64 under qemu"

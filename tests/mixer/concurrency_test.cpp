@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -188,7 +189,12 @@ TEST(MixerThreads, an_effect_released_while_four_threads_call_its_id_is_never_re
     for (; lifetimes < 200; lifetimes++) {
         HostedEffect effect(48000, 64);
         ASSERT_EQ(effect.set(3, static_cast<float>(kComingAndGoingId)), kEffectOk);
-        for (int spin = 0; spin < 50; spin++) std::this_thread::yield();
+        // Released once a call has met it (a second at most): paced by the
+        // callers, not by a count of yields, each of which waits a whole time
+        // slice when the machine has fewer cores than threads.
+        const long before = taken.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (taken.load() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     calling.store(false);
     for (auto& caller : callers) caller.join();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test stages' shared helpers on made-up runs: a program that fails, one
 # that dies before its summary and one that exits non-zero must each fail the
-# verdict, a clean run must pass it, and a step past its bound must be stopped
-# and named. Usage: stage_helpers_test.sh HELPERS SCRATCH
+# verdict, a clean run must pass it, a step past its bound must be stopped
+# and named, and runs side by side must each keep their output and status.
+# Usage: stage_helpers_test.sh HELPERS SCRATCH
 set -uo pipefail
 helpers=$1 scratch=$2
 mkdir -p "$scratch"
@@ -51,6 +52,15 @@ message=$(source "$helpers"; stage_timeout 1 "the stuck step" sleep 30 2>&1; ech
 expect "a step past its bound" "the stuck step: timed out after 1 s
 status 124" "$message"
 expect "a step within its bound" "status 3" "$(source "$helpers"; stage_timeout 30 "quick" bash -c 'exit 3'; echo "status $?")"
+
+# Runs side by side: each one's output and exit status, read after they all ended.
+statuses=$(source "$helpers"
+    beside "$scratch/first" bash -c 'sleep 1; echo first; exit 3'
+    beside "$scratch/second" bash -c 'echo second'
+    wait
+    echo "$(cat "$scratch/first") $(beside_status "$scratch/first") $(cat "$scratch/second") $(beside_status "$scratch/second")" \
+         "$(beside_status "$scratch/never-started")")
+expect "runs side by side" "first 3 second 0 1" "$statuses"
 
 ((problems == 0)) && echo "stage helpers: every case as expected"
 exit $((problems != 0))
