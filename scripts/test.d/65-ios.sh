@@ -8,17 +8,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 stage=65-ios
+source scripts/stage-helpers.sh
 source tests/ios/macho_tools.sh
-within() {
-    local seconds=$1 what=$2
-    shift 2
-    timeout "$seconds" "$@" || { status=$?; ((status == 124)) && echo "$stage: $what took more than $seconds s" >&2; exit "$status"; }
-}
 
 bash scripts/install.d/zig.sh
 rm -rf build-ios
-within 120 "configuring the iOS build" cmake --preset ios -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > /dev/null
-within 900 "building the iOS archive" cmake --build --preset ios -j "$(nproc)" > /dev/null
+stage_timeout 120 "$stage: configuring the iOS build" cmake --preset ios -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > /dev/null
+stage_timeout 900 "$stage: building the iOS archive" cmake --build --preset ios -j "$(nproc)" > /dev/null
 archive=build-ios/libZelvoPlugin_kavrel.a
 debug_archive=build-ios/libZelvoPlugin_kavrel.debug.a
 exports=build-ios/exports/ios_archive.exports
@@ -39,17 +35,17 @@ echo "--- link test"
 bash tests/ios/link_test.sh "$archive" "$minimum" "$exports" "$libsystem" "$cxx_abi" "$work/link" "${link_sources[@]}"
 
 echo "--- hot loops: the copies of the Linux arm64 build"
-within 120 "configuring the Linux arm64 build" cmake --preset linux-arm64 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > /dev/null
-within 900 "building the Linux arm64 hot loops" \
+stage_timeout 120 "$stage: configuring the Linux arm64 build" cmake --preset linux-arm64 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > /dev/null
+stage_timeout 900 "$stage: building the Linux arm64 hot loops" \
     cmake --build build-linux-arm64 -j "$(nproc)" --target zelvo_dsp zelvo_generated zelvo_poly > /dev/null
 bash tests/ios/check_lanes.sh build-ios build-linux-arm64 "$debug_archive"
 # The same sources compiled by the archive's compiler for Linux arm64: the
 # suites that check the hot loops bit for bit, run under qemu.
-within 120 "configuring the Linux arm64 clang build" cmake --preset linux-arm64-clang > /dev/null
-within 900 "building the Linux arm64 clang suites" cmake --build --preset linux-arm64-clang -j "$(nproc)" > /dev/null
+stage_timeout 120 "$stage: configuring the Linux arm64 clang build" cmake --preset linux-arm64-clang > /dev/null
+stage_timeout 900 "$stage: building the Linux arm64 clang suites" cmake --build --preset linux-arm64-clang -j "$(nproc)" > /dev/null
 for suite in test_generated test_poly test_host; do
     log=build-linux-arm64-clang/$suite.log
-    within 600 "running $suite under qemu" qemu-aarch64 -L /usr/aarch64-linux-gnu \
+    stage_timeout 600 "$stage: running $suite under qemu" qemu-aarch64 -L /usr/aarch64-linux-gnu \
         "build-linux-arm64-clang/tests/$suite" --gtest_brief=1 > "$log" 2>&1 || { cat "$log" >&2; exit 1; }
     echo "$suite (clang, arm64, qemu): $(grep -m 1 '^\[  PASSED  \]' "$log" || { cat "$log" >&2; exit 1; })"
 done
