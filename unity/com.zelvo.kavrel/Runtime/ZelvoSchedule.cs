@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace Zelvo.Kavrel
 {
@@ -52,15 +53,7 @@ namespace Zelvo.Kavrel
             items[slot] = item;
             times[slot] = time;
             order[slot] = added++;
-            int hole = Count++;
-            while (hole > 0) {
-                int parent = (hole - 1) / 2;
-                if (!Before(slot, heap[parent]))
-                    break;
-                heap[hole] = heap[parent];
-                hole = parent;
-            }
-            heap[hole] = slot;
+            SiftUp(0, Count++, slot);
             return true;
         }
 
@@ -88,19 +81,35 @@ namespace Zelvo.Kavrel
             return item;
         }
 
-        // Puts `slot` at `hole` or below it, where it keeps the heap's order.
-        private void SiftDown(int hole, int slot)
+        // Puts `slot` at `top` or below it, where it keeps the heap's order.
+        // The hole goes down to a leaf first, the earlier child rising at each
+        // level, and `slot` then climbs back from there: one comparison a
+        // level instead of two. The call that moves is the heap's last,
+        // seldom an early one (calls are mostly added in time order), so it
+        // climbs back few levels, if any.
+        private void SiftDown(int top, int slot)
         {
-            while (true) {
-                int child = 2 * hole + 1;
-                if (child >= Count)
-                    break;
+            int hole = top;
+            int child;
+            while ((child = 2 * hole + 1) < Count) {
                 if (child + 1 < Count && Before(heap[child + 1], heap[child]))
                     child++;
-                if (!Before(heap[child], slot))
-                    break;
                 heap[hole] = heap[child];
                 hole = child;
+            }
+            SiftUp(top, hole, slot);
+        }
+
+        // Puts `slot` at `hole` or above it, up to `top`, where it keeps the
+        // heap's order.
+        private void SiftUp(int top, int hole, int slot)
+        {
+            while (hole > top) {
+                int parent = (hole - 1) / 2;
+                if (!Before(slot, heap[parent]))
+                    break;
+                heap[hole] = heap[parent];
+                hole = parent;
             }
             heap[hole] = slot;
         }
@@ -154,7 +163,9 @@ namespace Zelvo.Kavrel
             return count;
         }
 
-        // Whether the call in slot a comes before the one in slot b.
+        // Whether the call in slot a comes before the one in slot b. Inlined:
+        // the heap's every step is one of these.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private bool Before(int a, int b)
         {
             int compared = times[a].CompareTo(times[b]);
