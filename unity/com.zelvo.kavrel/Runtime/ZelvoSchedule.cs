@@ -131,9 +131,8 @@ namespace Zelvo.Kavrel
             int kept = 0;
             for (int i = 0; i < runCount; i++) {
                 int slot = run[RunIndex(i)];
-                if (Drop(slot, owner))
-                    continue;
-                run[RunIndex(kept++)] = slot;
+                if (!Drop(slot, owner))
+                    run[RunIndex(kept++)] = slot;
             }
             int removed = runCount - kept;
             runCount = kept;
