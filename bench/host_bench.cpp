@@ -57,4 +57,39 @@ void BM_CallCost(benchmark::State& state)
 }
 BENCHMARK(BM_CallCost)->ArgNames({"voices", "frames"})->ArgsProduct({{8, 64}, {1, 16, 1024}});
 
+// One 1024-frame stereo block, 8 voices sounding, with `writes` volume writes
+// spread evenly over it, the block cut at each: the library's share of what
+// the C# binding's scheduled writes cost (unity/bench/ScheduleBench.cs, the
+// same block and writes); against writes:0 of the same run.
+void BM_CutWrites(benchmark::State& state)
+{
+    constexpr int kFrames = 1024, kChannels = 2, kVoices = 8;
+    const int writes = static_cast<int>(state.range(0));
+    ZelvoContext* context = Zelvo_contextNew(kFrames, kVoices);
+    if (context == nullptr) {
+        state.SkipWithError("no context");
+        return;
+    }
+    Zelvo_contextInit(context, kRate);
+    for (int v = 0; v < kVoices; v++) Zelvo_keyOn(context, 0, benchmarkPitch(v), 100);
+    const int volume = Zelvo_parameterIndex(kVoices, ZELVO_PARAMETER_VOLUME);
+    std::vector<float> data = interleavedNoise(kChannels, kFrames, 1u);
+    for (auto _ : state) {
+        int done = 0;
+        for (int i = 0; i < writes; i++) {
+            const int at = i * kFrames / writes;
+            if (at > done) {
+                Zelvo_process(context, &data[done * kChannels], &data[done * kChannels], at - done, kChannels);
+                done = at;
+            }
+            Zelvo_setParameterValue(context, volume, static_cast<float>(-20 - (i & 1)));
+        }
+        Zelvo_process(context, &data[done * kChannels], &data[done * kChannels], kFrames - done, kChannels);
+        benchmark::ClobberMemory();
+    }
+    reportFigures(state, kFrames, kVoices);
+    Zelvo_delete(context);
+}
+BENCHMARK(BM_CutWrites)->ArgNames({"writes"})->Arg(0)->Arg(16)->Arg(256);
+
 }  // namespace

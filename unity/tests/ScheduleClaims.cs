@@ -229,38 +229,56 @@ namespace Zelvo.Kavrel.Checks
         [Claim("the schedule hands calls out earliest first, in adding order at one time, through adds, takes, clears and removals by owner")]
         public static void ScheduleOrder()
         {
+            // The times of the calls added, from the call's number: scattered
+            // over few times (many ties), or mostly rising with some ties and
+            // some calls for an earlier time, as a player adds them.
+            var timings = new[] {
+                Tuple.Create("scattered times", (Func<Random, int, long>)((random, number) => random.Next(40))),
+                Tuple.Create("mostly rising times", (Func<Random, int, long>)((random, number) =>
+                    number / 2 + random.Next(3) - (random.Next(8) == 0 ? random.Next(30) : 0))),
+            };
+            foreach (var timing in timings)
+                CheckScheduleOrder(timing.Item1, timing.Item2);
+        }
+
+        private static void CheckScheduleOrder(string timing, Func<Random, int, long> timeOf)
+        {
             var random = new Random(5);
+            var limits = new Random(9);
             var schedule = new ZelvoSchedule<long>(64);
             var model = new List<Tuple<long, int>>();  // (time, call number), in adding order
             Func<int, int> ownerOf = number => 1 + number % 3;
             for (int step = 0, number = 0; step < 20000; step++) {
+                string at = " at step " + step + " of " + timing;
                 int choice = random.Next(100);
                 if (choice < 55) {
-                    long time = random.Next(40);  // few distinct times: many ties
+                    long time = timeOf(random, number);
                     bool added = schedule.TryAdd(time, ZelvoEvent.NoteOn(number % 128, number / 128).From(ownerOf(number)));
-                    Check.Equal(model.Count < 64, added, "add at step " + step);
+                    Check.Equal(model.Count < 64, added, "add" + at);
                     if (added)
                         model.Add(Tuple.Create(time, number++));
                 } else if (choice < 98) {
                     long peeked;
-                    Check.Equal(model.Count > 0, schedule.TryPeek(out peeked), "peek at step " + step);
+                    Check.Equal(model.Count > 0, schedule.TryPeek(out peeked), "peek" + at);
                     if (model.Count == 0)
                         continue;
                     Tuple<long, int> next = model.OrderBy(m => m.Item1).First();  // stable: the first added wins ties
                     model.Remove(next);
                     ZelvoEvent taken = schedule.Take();
-                    Check.Equal(next.Item1, peeked, "time peeked at step " + step);
-                    Check.Equal(next.Item2, taken.Number + 128 * taken.Amount, "call taken at step " + step);
+                    Check.Equal(next.Item1, peeked, "time peeked" + at);
+                    Check.Equal(next.Item2, taken.Number + 128 * taken.Amount, "call taken" + at);
                 } else if (choice < 99) {
                     int owner = 1 + random.Next(3);
                     int owned = model.Count(m => ownerOf(m.Item2) == owner);
-                    Check.Equal(owned, schedule.RemoveOwnedBy(owner), "calls removed at step " + step);
+                    Check.Equal(owned, schedule.RemoveOwnedBy(owner), "calls removed" + at);
                     model.RemoveAll(m => ownerOf(m.Item2) == owner);
                 } else {
                     schedule.Clear();
                     model.Clear();
                 }
-                Check.Equal(model.Count, schedule.Count, "count at step " + step);
+                Check.Equal(model.Count, schedule.Count, "count" + at);
+                long limit = timeOf(limits, number);
+                Check.Equal(model.Count(m => m.Item1 < limit), schedule.CountBefore(limit), "calls before " + limit + at);
             }
         }
 

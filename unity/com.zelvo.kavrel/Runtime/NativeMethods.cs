@@ -47,6 +47,30 @@ namespace Zelvo.Kavrel
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern void Zelvo_delete(IntPtr context);
 
+        // The calls of one Process block, on the raw context: the block holds
+        // the handle once for all its pieces and due calls (see
+        // ZelvoInstrument.Render), instead of each call marshalling the
+        // SafeHandle, which costs two interlocked updates and a guarded frame.
+        // Only a caller that holds the handle may use them.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_process(IntPtr context, ref float inBuffer, ref float outBuffer, int frames,
+                                                  int channels);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_setParameterValue(IntPtr context, int index, float value);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_keyOn(IntPtr context, int channel, int pitch, int velocity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_keyOff(IntPtr context, int channel, int pitch, int velocity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_ctrlChange(IntPtr context, int channel, int controller, int value);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void Zelvo_allNotesOff(IntPtr context, [MarshalAs(UnmanagedType.I1)] bool hard);
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int Zelvo_getSampleRate(ZelvoContextHandle context);
 

@@ -117,28 +117,16 @@ namespace Zelvo.Kavrel
             return new ZelvoEvent { Kind = ZelvoEventKind.Cancel, Number = owner };
         }
 
+        /// <summary>
+        /// Makes this call on `instrument` now, as its plain call (KeyOn, ...)
+        /// would; the time is ignored, and Cancel does nothing.
+        /// </summary>
         public void ApplyTo(ZelvoInstrument instrument)
         {
-            switch (Kind) {
-            case ZelvoEventKind.NoteOn:
-                instrument.KeyOn(Number, Amount, Channel);
-                break;
-            case ZelvoEventKind.NoteOff:
-                instrument.KeyOff(Number, Amount, Channel);
-                break;
-            case ZelvoEventKind.ControlChange:
-                instrument.ControlChange(Number, Amount, Channel);
-                break;
-            case ZelvoEventKind.AllNotesOff:
-                instrument.AllNotesOff(Amount != 0);
-                break;
-            case ZelvoEventKind.SetParameter:
-                instrument.SetParameter(Number, Value);
-                break;
-            case ZelvoEventKind.SetNamedParameter:
-                instrument.SetParameter((ZelvoParameter)Number, Value);
-                break;
-            }
+            // Cancel, and any kind not listed, calls nothing: not even a
+            // disposed instrument's check.
+            if (Kind <= ZelvoEventKind.SetNamedParameter)
+                instrument.Make(this);
         }
     }
 }

@@ -388,36 +388,88 @@ namespace Zelvo.Kavrel
         // Renders the span of `frames` frames starting at sample `start` of
         // the host buffers, cut at every scheduled frame inside it; the calls
         // due are made between the pieces. A piece is never empty, except the
-        // whole of a call given no frames.
+        // whole of a call given no frames. The block holds the context once
+        // for all its pieces and calls, so a Dispose on another thread frees
+        // it only after the block.
         private void Render(ZelvoContextHandle live, float[] from, float[] to, int start, int frames, int channels,
                             ZelvoInstrumentMemory memory)
         {
-            long end = frame + frames;
-            int done = 0;
-            long due;
-            while (schedule.TryPeek(out due) && due < end) {
-                int at = due <= frame ? 0 : (int)(due - frame);
-                if (at > done) {
-                    RenderPiece(live, from, to, start + done * channels, at - done, channels, memory);
-                    done = at;
+            bool held = false;
+            try {
+                live.DangerousAddRef(ref held);
+                IntPtr raw = live.DangerousGetHandle();
+                long end = frame + frames;
+                int done = 0;
+                long due;
+                while (schedule.TryPeek(out due) && due < end) {
+                    int at = due <= frame ? 0 : (int)(due - frame);
+                    if (at > done) {
+                        RenderPiece(raw, from, to, start + done * channels, at - done, channels, memory);
+                        done = at;
+                    }
+                    if (due < frame)
+                        lateEvents++;
+                    ZelvoEvent item = schedule.Take();
+                    Make(raw, ref item);
+                    if (memory != null)
+                        memory.Record(item);
                 }
-                if (due < frame)
-                    lateEvents++;
-                ZelvoEvent item = schedule.Take();
-                item.ApplyTo(this);
-                if (memory != null)
-                    memory.Record(item);
+                RenderPiece(raw, from, to, start + done * channels, frames - done, channels, memory);
+                frame = end;
+            } finally {
+                if (held)
+                    live.DangerousRelease();
             }
-            RenderPiece(live, from, to, start + done * channels, frames - done, channels, memory);
-            frame = end;
         }
 
-        private static void RenderPiece(ZelvoContextHandle live, float[] from, float[] to, int start, int frames,
-                                        int channels, ZelvoInstrumentMemory memory)
+        private static void RenderPiece(IntPtr raw, float[] from, float[] to, int start, int frames, int channels,
+                                        ZelvoInstrumentMemory memory)
         {
             if (memory != null)
                 memory.BlockStarting();
-            NativeMethods.Zelvo_process(live, ref from[start], ref to[start], frames, channels);
+            NativeMethods.Zelvo_process(raw, ref from[start], ref to[start], frames, channels);
+        }
+
+        // Makes `item` now (ZelvoEvent.ApplyTo), holding the context for the call.
+        internal void Make(ZelvoEvent item)
+        {
+            ZelvoContextHandle live = Live();
+            bool held = false;
+            try {
+                live.DangerousAddRef(ref held);
+                Make(live.DangerousGetHandle(), ref item);
+            } finally {
+                if (held)
+                    live.DangerousRelease();
+            }
+        }
+
+        // The plain call `item` stands for, on the context `raw`, which the
+        // caller holds. A named parameter this voice count lacks is ignored.
+        private void Make(IntPtr raw, ref ZelvoEvent item)
+        {
+            switch (item.Kind) {
+            case ZelvoEventKind.NoteOn:
+                NativeMethods.Zelvo_keyOn(raw, item.Channel, item.Number, item.Amount);
+                break;
+            case ZelvoEventKind.NoteOff:
+                NativeMethods.Zelvo_keyOff(raw, item.Channel, item.Number, item.Amount);
+                break;
+            case ZelvoEventKind.ControlChange:
+                NativeMethods.Zelvo_ctrlChange(raw, item.Channel, item.Number, item.Amount);
+                break;
+            case ZelvoEventKind.AllNotesOff:
+                NativeMethods.Zelvo_allNotesOff(raw, item.Amount != 0);
+                break;
+            case ZelvoEventKind.SetParameter:
+                NativeMethods.Zelvo_setParameterValue(raw, item.Number, item.Value);
+                break;
+            case ZelvoEventKind.SetNamedParameter:
+                int index = IndexOf((ZelvoParameter)item.Number);
+                if (index >= 0)
+                    NativeMethods.Zelvo_setParameterValue(raw, index, item.Value);
+                break;
+            }
         }
 
         private int CheckedIndex(ZelvoParameter parameter)
