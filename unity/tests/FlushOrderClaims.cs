@@ -20,14 +20,74 @@ namespace Zelvo.Kavrel.Checks
         // the slot before the note's (late, not lost) on a loaded machine.
         private static readonly TimeSpan Patience = TimeSpan.FromSeconds(5);
 
+        // The blocks the audio thread has played. The note's thread and the
+        // other script wait for a block without holding a core: on a machine
+        // of two cores, three threads polling would leave the note's thread a
+        // turn only every time slice, and a hundred thousand pairs would take
+        // most of an hour.
         private sealed class AudioThread
         {
-            public long Blocks;
-            public float LastPeak;
+            private readonly object played = new object();
+            private long blocks;
+            private float lastPeak;
             // The number of the last block that was not silent (the first is 1).
-            public long LastSounding;
+            private long lastSounding;
             public volatile bool Done;
-            public Exception Failure;
+            public volatile Exception Failure;
+
+            public long Blocks
+            {
+                get { lock (played) return blocks; }
+            }
+
+            public long LastSounding
+            {
+                get { lock (played) return lastSounding; }
+            }
+
+            public float LastPeak
+            {
+                get { lock (played) return lastPeak; }
+            }
+
+            // The audio thread, after each block.
+            public void Played(float peak)
+            {
+                lock (played) {
+                    blocks++;
+                    lastPeak = peak;
+                    if (peak != 0f)
+                        lastSounding = blocks;
+                    Monitor.PulseAll(played);
+                }
+            }
+
+            public void Failed(Exception e)
+            {
+                lock (played) {
+                    Failure = e;
+                    Monitor.PulseAll(played);
+                }
+            }
+
+            // Waits until ready(blocks, lastSounding) holds; false if the
+            // patience ran out first, the audio thread failed or playing is done.
+            public bool WaitUntil(Func<long, long, bool> ready, TimeSpan patience)
+            {
+                var waited = System.Diagnostics.Stopwatch.StartNew();
+                lock (played) {
+                    while (!ready(blocks, lastSounding)) {
+                        TimeSpan left = patience - waited.Elapsed;
+                        if (Failure != null || Done || left <= TimeSpan.Zero)
+                            return false;
+                        // Done is set without a pulse: look again now and then.
+                        Monitor.Wait(played, left < Recheck ? left : Recheck);
+                    }
+                    return true;
+                }
+            }
+
+            private static readonly TimeSpan Recheck = TimeSpan.FromMilliseconds(10);
         }
 
         private static readonly Tuple<string, Func<ZelvoInstrumentBehaviour, bool>>[] Notes = {
@@ -161,17 +221,11 @@ namespace Zelvo.Kavrel.Checks
         // seen one block late would cut it in the next.
         private static bool SoundsAndStays(AudioThread audio)
         {
-            long first = Interlocked.Read(ref audio.Blocks) + 2;
-            var waited = System.Diagnostics.Stopwatch.StartNew();
-            while (Interlocked.Read(ref audio.LastSounding) < first) {
-                if (waited.Elapsed > Patience || audio.Failure != null)
-                    return false;
-                Thread.Yield();
-            }
-            long later = Interlocked.Read(ref audio.LastSounding) + 2;
-            while (Interlocked.Read(ref audio.Blocks) < later && audio.Failure == null)
-                Thread.Yield();
-            return Volatile.Read(ref audio.LastPeak) != 0f;
+            long first = audio.Blocks + 2;
+            if (!audio.WaitUntil((blocks, lastSounding) => lastSounding >= first, Patience))
+                return false;
+            long later = audio.LastSounding + 2;
+            return audio.WaitUntil((blocks, lastSounding) => blocks >= later, Patience) && audio.LastPeak != 0f;
         }
 
         // The engine's audio thread: blocks of a constant 1.0 one after the
@@ -185,33 +239,22 @@ namespace Zelvo.Kavrel.Checks
                         data[i] = 1f;
                     driven.AudioFilterRead(data, Channels);
                     float peak = ToneMeter.Peak(data);
-                    Volatile.Write(ref audio.LastPeak, peak);
-                    if (peak != 0f)
-                        Interlocked.Exchange(ref audio.LastSounding, audio.Blocks + 1);
                     AudioSettings.DspTime += (double)Block / Rate;
-                    Interlocked.Increment(ref audio.Blocks);
+                    audio.Played(peak);
                 }
             } catch (Exception e) {
-                audio.Failure = e;
+                audio.Failed(e);
             }
         }
 
+        // Another script: WritesPerBlock volume writes, then waits for the next block.
         private static void WriteVolume(ZelvoInstrumentBehaviour component, AudioThread audio)
         {
-            long block = -1;
-            int written = 0;
             while (!audio.Done) {
-                long now = Interlocked.Read(ref audio.Blocks);
-                if (now != block) {
-                    block = now;
-                    written = 0;
-                }
-                if (written < WritesPerBlock) {
+                long block = audio.Blocks;
+                for (int written = 0; written < WritesPerBlock; written++)
                     component.SetParameter(ZelvoParameter.Volume, written % 2 == 0 ? -24f : -20f);
-                    written++;
-                } else {
-                    Thread.Yield();
-                }
+                audio.WaitUntil((blocks, lastSounding) => blocks != block, Patience);
             }
         }
     }
