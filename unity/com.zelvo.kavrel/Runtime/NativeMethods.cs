@@ -41,10 +41,6 @@ namespace Zelvo.Kavrel
         internal static extern void Zelvo_contextInit(ZelvoContextHandle context, int sampleRate);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-        internal static extern void Zelvo_process(ZelvoContextHandle context, ref float inBuffer, ref float outBuffer,
-                                                  int frames, int channels);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern void Zelvo_delete(IntPtr context);
 
         // The calls of one Process block, on the raw context: the block holds
